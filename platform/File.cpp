@@ -1,0 +1,149 @@
+#include "platform/File.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kelvara::platform {
+
+namespace {
+
+// Far beyond any position a header walk can reach, and far below where pread's offset
+// arithmetic would overflow.
+constexpr std::uint64_t kMaxPosition = std::uint64_t{1} << 62;
+
+}  // namespace
+
+File::~File() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+bool File::Open(const char* fileName, std::uint32_t openFlags, FileException* error) {
+    const std::string name = fileName != nullptr ? fileName : "";
+    auto fail = [&](int systemError) {
+        if (error != nullptr) {
+            *error = FileException(FileException::Cause::OpenFailed, systemError, name);
+        }
+        return false;
+    };
+    if (IsOpen()) {
+        return fail(EBUSY);
+    }
+    if (name.empty()) {
+        return fail(ENOENT);
+    }
+    // This class only ever reads: a request to write or create is refused, not downgraded.
+    if ((openFlags & (modeWrite | modeReadWrite | modeCreate)) != 0) {
+        return fail(EACCES);
+    }
+    // Look before opening, so that a device or FIFO is never opened at all (opening some
+    // devices has side effects); the check after opening closes the race.
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0) {
+        return fail(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return fail(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    }
+    int descriptor = -1;
+    do {
+        descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        return fail(errno);
+    }
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int systemError = errno != 0 ? errno : EINVAL;
+        ::close(descriptor);
+        return fail(systemError);
+    }
+    // POSIX has no share modes. The exclusive open exists so that the file does not change
+    // while its headers are read; a shared advisory lock gives that against cooperating
+    // writers (they take exclusive locks) and fails the open while one holds the file, yet
+    // lets other readers in. File systems without locks are read unlocked.
+    if (::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(descriptor);
+        return fail(EWOULDBLOCK);
+    }
+    descriptor_ = descriptor;
+    position_ = 0;
+    fileName_ = name;
+    return true;
+}
+
+std::uint32_t File::Read(void* buffer, std::uint32_t count) {
+    if (!IsOpen()) {
+        throw FileException(FileException::Cause::ReadError, EBADF, fileName_);
+    }
+    auto* destination = static_cast<std::byte*>(buffer);
+    std::uint32_t delivered = 0;
+    while (delivered < count) {
+        const ssize_t got = ::pread(descriptor_, destination + delivered, count - delivered,
+                                    static_cast<off_t>(position_ + delivered));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileException(FileException::Cause::ReadError, errno, fileName_);
+        }
+        if (got == 0) {
+            break;  // end of the file: the rest of the destination stays as it was
+        }
+        delivered += static_cast<std::uint32_t>(got);
+    }
+    position_ += delivered;
+    bytesRead_ += delivered;
+    return delivered;
+}
+
+std::uint64_t File::Seek(std::int64_t offset, SeekPosition /*from*/) {
+    if (!IsOpen()) {
+        throw FileException(FileException::Cause::BadSeek, EBADF, fileName_);
+    }
+    if (offset < 0) {
+        const std::uint64_t back = static_cast<std::uint64_t>(-(offset + 1)) + 1;
+        if (back > position_) {
+            throw FileException(FileException::Cause::BadSeek, EINVAL, fileName_);
+        }
+        position_ -= back;
+    } else {
+        if (static_cast<std::uint64_t>(offset) > kMaxPosition - position_) {
+            throw FileException(FileException::Cause::BadSeek, EOVERFLOW, fileName_);
+        }
+        position_ += static_cast<std::uint64_t>(offset);
+    }
+    return position_;
+}
+
+void File::Close() {
+    if (!IsOpen()) {
+        return;
+    }
+    const int descriptor = descriptor_;
+    std::string name = std::move(fileName_);
+    descriptor_ = -1;
+    position_ = 0;
+    fileName_.clear();
+    // On Linux the descriptor is gone even when close reports an error, so the state above
+    // is right either way; EINTR is not a failure to close.
+    if (::close(descriptor) != 0 && errno != EINTR) {
+        throw FileException(FileException::Cause::CloseError, errno, name);
+    }
+}
+
+std::uint64_t File::GetLength() const {
+    struct stat status {};
+    if (!IsOpen() || ::fstat(descriptor_, &status) != 0) {
+        throw FileException(FileException::Cause::ReadError, IsOpen() ? errno : EBADF, fileName_);
+    }
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+}  // namespace kelvara::platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/FileException.h"
+
+namespace kelvara::platform {
+
+// A read-only file with the semantics the header walk relies on: short reads at the end of
+// the file leave the rest of the destination alone, relative seeks may pass the end but not
+// the start, and every byte actually read is counted.
+class File {
+public:
+    // Open flags, values as the inspection passes them.
+    static constexpr std::uint32_t modeRead = 0x0000;
+    static constexpr std::uint32_t modeWrite = 0x0001;
+    static constexpr std::uint32_t modeReadWrite = 0x0002;
+    static constexpr std::uint32_t shareCompat = 0x0000;
+    static constexpr std::uint32_t modeCreate = 0x1000;
+    static constexpr std::uint32_t typeBinary = 0x8000;
+
+    enum class SeekPosition { current };
+
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    virtual ~File();
+
+    // Opens an existing regular file for reading. Anything that asks for writing or creating,
+    // and anything that is not a regular file, fails. Never blocks. On failure returns false and,
+    // when `error` is given, stores the cause there; it never throws.
+    virtual bool Open(const char* fileName, std::uint32_t openFlags, FileException* error = nullptr);
+
+    // Reads up to `count` bytes at the current position and advances it by what arrived.
+    std::uint32_t Read(void* buffer, std::uint32_t count);
+
+    // Moves the position by `offset`; returns the new position.
+    std::uint64_t Seek(std::int64_t offset, SeekPosition from);
+
+    virtual void Close();
+
+    bool IsOpen() const noexcept { return descriptor_ >= 0; }
+    std::uint64_t GetPosition() const noexcept { return position_; }
+    std::uint64_t GetLength() const;
+    const std::string& GetFileName() const noexcept { return fileName_; }
+
+    // Bytes delivered by Read since construction; proves that only the header region is read.
+    std::uint64_t BytesRead() const noexcept { return bytesRead_; }
+
+private:
+    int descriptor_ = -1;
+    std::uint64_t position_ = 0;
+    std::uint64_t bytesRead_ = 0;
+    std::string fileName_;
+};
+
+}  // namespace kelvara::platform

@@ -1,0 +1,294 @@
+#include "reader/AviHeaderReader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "codecs/AudioFormatTable.h"
+#include "codecs/VideoCodecTable.h"
+#include "reader/FourCC.h"
+
+namespace kelvara {
+
+namespace {
+
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// The difference "n - fixed" of the format, in 32-bit arithmetic that wraps.
+constexpr std::int32_t WrappedDifference(std::int32_t n, std::uint32_t fixed) {
+    return AsSigned32(static_cast<std::uint32_t>(n) - fixed);
+}
+
+// Growth step cap, so that the array never holds much more than the lists walked so far.
+constexpr std::size_t kMaxGrowthRecords = 4096;
+
+}  // namespace
+
+AviHeaderReader::~AviHeaderReader() = default;
+
+bool AviHeaderReader::Open(const char* fileName, std::uint32_t openFlags,
+                           platform::FileException* error) {
+    return File::Open(fileName, openFlags, error);
+}
+
+void AviHeaderReader::Close() {
+    mainHeader.fill(0);
+    streams.reset();
+    streamsWalked = 0;
+    streamsCapacity = 0;
+    File::Close();
+}
+
+bool AviHeaderReader::ReadMainHeader() {
+    FourCC identifier{};
+    SizeRecord size{};
+    auto readIdentifier = [&](const FourCC& expected) {
+        Read(identifier.bytes.data(), 4);
+        return identifier.MatchesIgnoringCase(expected);
+    };
+    if (!readIdentifier(kRiffId)) return false;
+    Read(size.data(), size.size());  // RIFF size, unused
+    if (!readIdentifier(kAviFormId)) return false;
+    if (!readIdentifier(kListId)) return false;
+    Read(size.data(), size.size());  // header list size, unused
+    if (!readIdentifier(kHdrlId)) return false;
+    if (!readIdentifier(kAvihId)) return false;
+    Read(size.data(), size.size());
+    const std::int32_t avihSize = ReadLeSigned32<0>(size);
+    Read(mainHeader.data(), mainHeader.size());
+    if (avihSize != static_cast<std::int32_t>(kMainHeaderBytes)) {
+        // Forward past a longer chunk, back over what a shorter one did not hold.
+        Seek(WrappedDifference(avihSize, kMainHeaderBytes), SeekPosition::current);
+    }
+    return true;
+}
+
+bool AviHeaderReader::ReadStreamHeaders() {
+    const std::int32_t count = ReadLeSigned32<kDwStreams>(mainHeader);
+    if (count == 0) {
+        return true;
+    }
+    // 2^31 streams and more would need gigabytes of stream lists: the header is damaged.
+    if (count < 0) {
+        return false;
+    }
+    anyIdentifierRead = false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        AppendZeroRecord();
+        if (!ReadStreamList(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const StreamInfo* AviHeaderReader::GetStreams(std::int32_t& count) const {
+    count = ReadLeSigned32<kDwStreams>(mainHeader);
+    return streams.get();
+}
+
+void AviHeaderReader::AppendZeroRecord() {
+    if (streamsWalked == streamsCapacity) {
+        const std::int32_t count = ReadLeSigned32<kDwStreams>(mainHeader);
+        const std::size_t wanted = std::min<std::size_t>(
+            static_cast<std::size_t>(count),
+            streamsCapacity + std::clamp<std::size_t>(streamsCapacity, 16, kMaxGrowthRecords));
+        // Records are plain bytes, so realloc may move them; large blocks grow in place.
+        void* grown = std::realloc(streams.get(), wanted * sizeof(StreamInfo));
+        if (grown == nullptr) {
+            throw std::bad_alloc();
+        }
+        (void)streams.release();
+        streams.reset(static_cast<StreamInfo*>(grown));
+        streamsCapacity = wanted;
+    }
+    streams.get()[streamsWalked] = StreamInfo{};
+    ++streamsWalked;
+}
+
+bool AviHeaderReader::NoteIdentifierAt(std::uint64_t position) {
+    if (anyIdentifierRead && position <= lastIdentifierAt) {
+        return false;
+    }
+    anyIdentifierRead = true;
+    lastIdentifierAt = position;
+    return true;
+}
+
+bool AviHeaderReader::ReadStreamList(std::int32_t index) {
+    StreamInfo& record = streams.get()[index];
+    // The buffers of one list walk: zero before their first read, reused by every read, so
+    // a read at the end of the file leaves the previous contents in place.
+    FourCC identifier{};
+    SizeRecord size{};
+    StreamHeaderRecord streamHeader{};
+    VideoFormatRecord videoFormat{};
+    AudioFormatRecord audioFormat{};
+
+    const std::uint64_t listAt = GetPosition();
+    Read(identifier.bytes.data(), 4);
+    if (!identifier.MatchesIgnoringCase(kListId) || !NoteIdentifierAt(listAt)) {
+        return false;
+    }
+    Read(size.data(), size.size());
+    const std::int32_t listSize = ReadLeSigned32<0>(size);
+    // A negative size would send the walk back before its own start.
+    if (listSize < 0) {
+        return false;
+    }
+
+    auto fillAsVideo = [&] {
+        record.kind = StreamKind::Video;
+        record.widthOrSampleRate = ReadLeSigned32<kDwWidth>(mainHeader);
+        record.heightOrChannels = ReadLeSigned32<kDwHeight>(mainHeader);
+        const std::uint32_t rate = ReadLe32<kDwRate>(streamHeader);
+        const std::uint32_t scale = ReadLe32<kDwScale>(streamHeader);
+        if (scale != 0) {
+            record.frameRate = static_cast<double>(rate) / static_cast<double>(scale);
+        } else {
+            record.frameRate = rate != 0 ? std::numeric_limits<double>::infinity()
+                                         : std::numeric_limits<double>::quiet_NaN();
+        }
+        FormatDuration(streamHeader, record.durationText);
+        LookUpVideoCodec(streamHeader.data() + kFccHandler, record.codecName, record.codecCompany);
+    };
+    auto fillAsAudio = [&] {
+        record.kind = StreamKind::Audio;
+        record.widthOrSampleRate = ReadLeSigned32<kNSamplesPerSec>(audioFormat);
+        record.heightOrChannels = ReadLe16<kNChannels>(audioFormat);
+        LookUpAudioFormat(ReadLe16<kWFormatTag>(audioFormat), record.codecName, record.codecCompany);
+    };
+
+    std::int32_t consumed = 0;
+    while (consumed < listSize) {
+        const std::uint64_t stepAt = GetPosition();
+        const bool atEnd = Read(identifier.bytes.data(), 4) == 0;
+        if (!atEnd && !NoteIdentifierAt(stepAt)) {
+            return false;
+        }
+        // What the step adds to `consumed` (the sum of the 32-bit amounts, identifier
+        // included) and the relative skip it makes after its reads.
+        std::int64_t advance = 4;
+        std::int32_t skip = 0;
+        enum class Fill { None, Video, Audio } fill = Fill::None;
+        std::int32_t chunkSize = 0;
+        auto readChunkSize = [&] {
+            Read(size.data(), size.size());
+            chunkSize = ReadLeSigned32<0>(size);
+        };
+
+        if (identifier.MatchesIgnoringCase(kStrlId)) {
+            // the list type, or a stray "strl": four bytes and nothing more
+        } else if (identifier.MatchesIgnoringCase(kStrhId)) {
+            readChunkSize();
+            Read(streamHeader.data(), streamHeader.size());
+            advance += 4 + kStreamHeaderBytes;
+            if (chunkSize != static_cast<std::int32_t>(kStreamHeaderBytes)) {
+                skip = WrappedDifference(chunkSize, kStreamHeaderBytes);
+            }
+        } else if (identifier.MatchesIgnoringCase(kStrfId)) {
+            readChunkSize();
+            advance += 4;
+            if (FourCC{{streamHeader[0], streamHeader[1], streamHeader[2], streamHeader[3]}} ==
+                kVideoStreamType) {
+                Read(videoFormat.data(), videoFormat.size());
+                advance += kVideoFormatBytes;
+                if (chunkSize != static_cast<std::int32_t>(kVideoFormatBytes)) {
+                    skip = WrappedDifference(chunkSize, kVideoFormatBytes);
+                }
+                fill = Fill::Video;
+            } else {
+                // A 16-byte PCM WAVEFORMAT is over-read by 4 bytes; the skip steps back so the
+                // next chunk starts where its size says.
+                Read(audioFormat.data(), audioFormat.size());
+                advance += kAudioFormatBytes;
+                if (chunkSize != static_cast<std::int32_t>(kAudioFormatBytes)) {
+                    skip = WrappedDifference(chunkSize, kAudioFormatBytes);
+                }
+                fill = Fill::Audio;
+            }
+        } else if (identifier.MatchesIgnoringCase(kStrnId) || identifier.MatchesIgnoringCase(kJunkId)) {
+            readChunkSize();
+            advance += 4;
+            skip = chunkSize;
+        } else {
+            // Unknown identifier: pass over the rest of the list.
+            skip = static_cast<std::int32_t>(std::int64_t{listSize} - consumed - 4);
+        }
+        advance += skip;
+
+        // A step that does not move the walk forward, or whose sum would wrap past the largest
+        // 32-bit size, would never let the walk reach the list's end: the list is damaged.
+        if (advance <= 0 || consumed + advance > kInt32Max) {
+            return false;
+        }
+        if (skip != 0) {
+            Seek(skip, SeekPosition::current);
+        }
+        if (fill == Fill::Video) {
+            fillAsVideo();
+        } else if (fill == Fill::Audio) {
+            fillAsAudio();
+        }
+        consumed = static_cast<std::int32_t>(consumed + advance);
+
+        // Past the end of the file nothing arrives, so every following step repeats this one
+        // exactly (same identifier, size and records) for as long as it starts past the end.
+        // Take all those repeats at once instead of one read at a time.
+        if (atEnd && consumed < listSize) {
+            const std::uint64_t length = GetLength();
+            const std::uint64_t position = GetPosition();
+            if (position >= length) {
+                std::int64_t repeats = (std::int64_t{listSize} - consumed + advance - 1) / advance;
+                if (skip < 0) {
+                    const auto back = static_cast<std::uint64_t>(-std::int64_t{skip});
+                    repeats = std::min<std::int64_t>(
+                        repeats, static_cast<std::int64_t>((position - length) / back + 1));
+                }
+                if (consumed + repeats * advance > kInt32Max) {
+                    return false;
+                }
+                if (skip != 0) {
+                    Seek(repeats * skip, SeekPosition::current);
+                }
+                consumed = static_cast<std::int32_t>(consumed + repeats * advance);
+            }
+        }
+    }
+    if (consumed > listSize) {
+        Seek(std::int64_t{listSize} - consumed, SeekPosition::current);
+    }
+    return true;
+}
+
+void AviHeaderReader::FormatDuration(const StreamHeaderRecord& header, char (&durationText)[10]) {
+    static constexpr char kUnknown[] = "Unknown";
+    const std::uint32_t rate = ReadLe32<kDwRate>(header);
+    const std::uint32_t scale = ReadLe32<kDwScale>(header);
+    const std::uint32_t length = ReadLe32<kDwLength>(header);
+    if (rate == 0 || scale == 0) {
+        std::memcpy(durationText, kUnknown, sizeof kUnknown);
+        return;
+    }
+    const std::uint32_t framesPerSecond = rate / scale;
+    std::uint64_t seconds = 0;
+    if (framesPerSecond != 0) {
+        // Whole seconds at the whole frame rate: the frame count rounded down to whole
+        // seconds' worth of frames. Unsigned, so 2^31 frames and more count forward.
+        seconds = (length - length % framesPerSecond) / framesPerSecond;
+    } else {
+        // Below one frame per second there is no whole rate to time by; use the true one.
+        seconds = std::uint64_t{length} * scale / rate;
+    }
+    const std::uint64_t hours = seconds / 3600;
+    if (hours > 999) {
+        std::memcpy(durationText, kUnknown, sizeof kUnknown);
+        return;
+    }
+    std::snprintf(durationText, sizeof durationText, "%u:%02u:%02u", static_cast<unsigned>(hours),
+                  static_cast<unsigned>(seconds % 3600 / 60), static_cast<unsigned>(seconds % 60));
+}
+
+}  // namespace kelvara

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/File.h"
+#include "reader/AviRecords.h"
+#include "reader/StreamInfo.h"
+
+namespace kelvara {
+
+// Reads the header region of one AVI file: the RIFF/AVI/hdrl/avih chain, the main header and
+// one stream list per stream. Used for one inspection: Open, ReadMainHeader,
+// ReadStreamHeaders, GetStreams, Close.
+class AviHeaderReader : public platform::File {
+public:
+    AviHeaderReader() = default;
+    ~AviHeaderReader() override;
+
+    bool Open(const char* fileName, std::uint32_t openFlags,
+              platform::FileException* error = nullptr) override;
+    void Close() override;
+
+    // True when the whole identifier chain matched; the position is then the end of "avih".
+    bool ReadMainHeader();
+
+    // Walks one stream list per stream counted by the main header; false when a list is
+    // missing or damaged, or the count cannot be a stream count.
+    bool ReadStreamHeaders();
+
+    // Lends the records (none for a count of 0) until Close; `count` is the header's figure.
+    const StreamInfo* GetStreams(std::int32_t& count) const;
+
+    // Running time as "H:MM:SS" at the whole frame rate dwRate / dwScale, or "Unknown" when it
+    // has no such form within nine characters.
+    static void FormatDuration(const StreamHeaderRecord& header, char (&durationText)[10]);
+
+    const MainHeaderRecord& mainHeaderRecord() const noexcept { return mainHeader; }
+
+private:
+    struct FreeDeleter {
+        void operator()(StreamInfo* records) const noexcept { std::free(records); }
+    };
+
+    bool ReadStreamList(std::int32_t index);
+    void AppendZeroRecord();
+    bool NoteIdentifierAt(std::uint64_t position);
+
+    MainHeaderRecord mainHeader{};
+    // Grown as lists are actually walked, so a count that the file cannot back costs nothing.
+    std::unique_ptr<StreamInfo, FreeDeleter> streams;
+    std::size_t streamsWalked = 0;
+    std::size_t streamsCapacity = 0;
+
+    // Where the last identifier that delivered bytes was read. Every such read must lie
+    // beyond the one before, which bounds a walk by the file's size whatever its sizes say.
+    std::uint64_t lastIdentifierAt = 0;
+    bool anyIdentifierRead = false;
+};
+
+}  // namespace kelvara

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Fixed-size AVI records kept as the bytes that were read, decoded at named offsets.
+namespace kelvara {
+
+template <std::size_t N>
+using Record = std::array<std::uint8_t, N>;
+
+template <std::size_t At, std::size_t N>
+constexpr std::uint16_t ReadLe16(const Record<N>& record) {
+    static_assert(At + 2 <= N, "field lies outside the record");
+    return static_cast<std::uint16_t>(record[At] | record[At + 1] << 8);
+}
+
+template <std::size_t At, std::size_t N>
+constexpr std::uint32_t ReadLe32(const Record<N>& record) {
+    static_assert(At + 4 <= N, "field lies outside the record");
+    return std::uint32_t{record[At]} | std::uint32_t{record[At + 1]} << 8 |
+           std::uint32_t{record[At + 2]} << 16 | std::uint32_t{record[At + 3]} << 24;
+}
+
+// Two's complement reinterpretation, defined for every value.
+constexpr std::int32_t AsSigned32(std::uint32_t value) {
+    return static_cast<std::int32_t>(value);
+}
+
+template <std::size_t At, std::size_t N>
+constexpr std::int32_t ReadLeSigned32(const Record<N>& record) {
+    return AsSigned32(ReadLe32<At>(record));
+}
+
+// MainAVIHeader, the payload of "avih".
+inline constexpr std::size_t kMainHeaderBytes = 56;
+inline constexpr std::size_t kDwStreams = 24, kDwWidth = 32, kDwHeight = 36;
+using MainHeaderRecord = Record<kMainHeaderBytes>;
+
+// AVIStreamHeader without its trailing frame rectangle, the part of "strh" that is read.
+inline constexpr std::size_t kStreamHeaderBytes = 48;
+inline constexpr std::size_t kFccType = 0, kFccHandler = 4, kDwScale = 20, kDwRate = 24, kDwLength = 32;
+using StreamHeaderRecord = Record<kStreamHeaderBytes>;
+
+// BITMAPINFOHEADER, read from a video "strf" and otherwise unused.
+inline constexpr std::size_t kVideoFormatBytes = 40;
+using VideoFormatRecord = Record<kVideoFormatBytes>;
+
+// WAVEFORMATEX (18 bytes) and the two that follow it, read from every other "strf".
+inline constexpr std::size_t kAudioFormatBytes = 20;
+inline constexpr std::size_t kWFormatTag = 0, kNChannels = 2, kNSamplesPerSec = 4;
+using AudioFormatRecord = Record<kAudioFormatBytes>;
+
+using SizeRecord = Record<4>;
+
+}  // namespace kelvara

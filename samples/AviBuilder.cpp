@@ -1,0 +1,156 @@
+#include "samples/AviBuilder.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace kelvara::samples {
+
+ByteWriter& ByteWriter::Id(std::string_view fourCC) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes_.push_back(i < fourCC.size() ? static_cast<std::uint8_t>(fourCC[i]) : 0);
+    }
+    return *this;
+}
+
+ByteWriter& ByteWriter::U16(std::uint16_t value) {
+    bytes_.push_back(static_cast<std::uint8_t>(value));
+    bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
+    return *this;
+}
+
+ByteWriter& ByteWriter::U32(std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes_.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+    return *this;
+}
+
+ByteWriter& ByteWriter::Zeros(std::size_t count) {
+    bytes_.insert(bytes_.end(), count, 0);
+    return *this;
+}
+
+ByteWriter& ByteWriter::Bytes(const std::vector<std::uint8_t>& bytes) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+void ByteWriter::PatchU32(std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes_.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+StreamSpec VideoStream(std::string_view handler, std::uint32_t rate, std::uint32_t scale,
+                       std::uint32_t length) {
+    StreamSpec stream;
+    stream.fccType = "vids";
+    stream.fccHandler = std::string(handler);
+    stream.rate = rate;
+    stream.scale = scale;
+    stream.length = length;
+    return stream;
+}
+
+StreamSpec AudioStream(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t samplesPerSec) {
+    StreamSpec stream;
+    stream.fccType = "auds";
+    stream.fccHandler = std::string(4, '\0');
+    stream.formatTag = formatTag;
+    stream.channels = channels;
+    stream.samplesPerSec = samplesPerSec;
+    stream.scale = 1;
+    stream.rate = samplesPerSec;
+    return stream;
+}
+
+std::vector<std::uint8_t> StreamList(const StreamSpec& stream) {
+    const bool video = stream.fccType == "vids";
+    ByteWriter list;
+    list.Id("LIST").U32(0).Id("strl");
+
+    // AVIStreamHeader: type, handler, flags, priority+language, initial frames, scale, rate,
+    // start, length, suggested buffer size, quality, sample size, frame rectangle.
+    ByteWriter header;
+    header.Id(stream.fccType).Id(stream.fccHandler).U32(0).U32(0).U32(0);
+    header.U32(stream.scale).U32(stream.rate).U32(0).U32(stream.length).U32(0).U32(0xFFFFFFFF);
+    header.U32(video ? 0 : 4).Zeros(8);
+    std::vector<std::uint8_t> headerBytes = header.bytes();
+    headerBytes.resize(stream.streamHeaderSize, 0);
+    list.Id("strh").U32(stream.streamHeaderSize).Bytes(headerBytes);
+
+    ByteWriter format;
+    if (video) {
+        // BITMAPINFOHEADER
+        format.U32(40).U32(stream.bitmapWidth).U32(stream.bitmapHeight).U16(1).U16(24);
+        format.Id(stream.fccHandler).U32(stream.bitmapWidth * stream.bitmapHeight * 3).Zeros(16);
+    } else {
+        // WAVEFORMATEX with cbSize 0
+        const std::uint32_t blockAlign = stream.channels * 2u;
+        format.U16(stream.formatTag).U16(stream.channels).U32(stream.samplesPerSec);
+        format.U32(stream.samplesPerSec * blockAlign).U16(static_cast<std::uint16_t>(blockAlign)).U16(16).U16(0);
+    }
+    std::vector<std::uint8_t> formatBytes = format.bytes();
+    const std::uint32_t formatSize = stream.formatSize != 0 ? stream.formatSize : video ? 40 : 18;
+    formatBytes.resize(formatSize, 0);
+    list.Id("strf").U32(formatSize).Bytes(formatBytes);
+    if (formatSize % 2 != 0) {
+        list.Zeros(1);  // RIFF pads odd chunks
+    }
+
+    if (!stream.name.empty()) {
+        std::vector<std::uint8_t> name(stream.name.begin(), stream.name.end());
+        name.push_back(0);
+        list.Id("strn").U32(static_cast<std::uint32_t>(name.size())).Bytes(name);
+        if (name.size() % 2 != 0) {
+            list.Zeros(1);
+        }
+    }
+    list.PatchU32(4, static_cast<std::uint32_t>(list.size() - 8));
+    return list.bytes();
+}
+
+std::vector<std::uint8_t> HeaderChain(std::uint32_t streamCount, std::uint32_t width, std::uint32_t height,
+                                      std::uint32_t mainHeaderSize) {
+    ByteWriter chain;
+    chain.Id("RIFF").U32(0).Id("AVI ").Id("LIST").U32(0).Id("hdrl").Id("avih").U32(mainHeaderSize);
+    // MainAVIHeader: microseconds per frame, max bytes per second, padding, flags, total
+    // frames, initial frames, streams, suggested buffer size, width, height, reserved.
+    ByteWriter header;
+    header.U32(40000).U32(0).U32(0).U32(0x10).U32(0).U32(0).U32(streamCount).U32(0);
+    header.U32(width).U32(height).Zeros(16);
+    std::vector<std::uint8_t> headerBytes = header.bytes();
+    headerBytes.resize(mainHeaderSize, 0);
+    chain.Bytes(headerBytes);
+    return chain.bytes();
+}
+
+std::vector<std::uint8_t> BuildAvi(const FileSpec& spec) {
+    const auto count = spec.streamCount >= 0 ? static_cast<std::uint32_t>(spec.streamCount)
+                                             : static_cast<std::uint32_t>(spec.streams.size());
+    ByteWriter file;
+    file.Bytes(HeaderChain(count, spec.width, spec.height, spec.mainHeaderSize));
+    for (const StreamSpec& stream : spec.streams) {
+        file.Bytes(StreamList(stream));
+    }
+    file.PatchU32(16, static_cast<std::uint32_t>(file.size() - 20));  // hdrl list size
+    file.Id("LIST").U32(static_cast<std::uint32_t>(4 + spec.moviPayload)).Id("movi").Zeros(spec.moviPayload);
+    file.PatchU32(4, static_cast<std::uint32_t>(file.size() - 8));
+    return file.bytes();
+}
+
+std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> first, const std::vector<std::uint8_t>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() ||
+        std::fflush(out.get()) != 0) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+}  // namespace kelvara::samples

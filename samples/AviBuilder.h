@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Writes AVI header regions into memory: whole valid files from a description, or piece by
+// piece so that a test can break exactly one thing.
+namespace kelvara::samples {
+
+class ByteWriter {
+public:
+    ByteWriter& Id(std::string_view fourCC);  // exactly four bytes; shorter is NUL-padded
+    ByteWriter& U16(std::uint16_t value);
+    ByteWriter& U32(std::uint32_t value);
+    ByteWriter& Zeros(std::size_t count);
+    ByteWriter& Bytes(const std::vector<std::uint8_t>& bytes);
+    void PatchU32(std::size_t at, std::uint32_t value);
+    std::size_t size() const { return bytes_.size(); }
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+struct StreamSpec {
+    std::string fccType = "vids";
+    std::string fccHandler = "DIB ";
+    std::uint32_t scale = 1;
+    std::uint32_t rate = 25;
+    std::uint32_t length = 0;
+    std::uint32_t streamHeaderSize = 56;  // the standard record with its frame rectangle
+    // Video format chunk
+    std::uint32_t bitmapWidth = 0;
+    std::uint32_t bitmapHeight = 0;
+    // Audio format chunk
+    std::uint16_t formatTag = 1;
+    std::uint16_t channels = 2;
+    std::uint32_t samplesPerSec = 44100;
+    std::uint32_t formatSize = 0;  // 0: 40 for video, 18 for audio
+    std::string name;              // written as a "strn" chunk when not empty (with its NUL)
+};
+
+struct FileSpec {
+    std::uint32_t width = 320;
+    std::uint32_t height = 240;
+    std::uint32_t mainHeaderSize = 56;
+    std::int64_t streamCount = -1;  // -1: the number of stream specs
+    std::vector<StreamSpec> streams;
+    std::size_t moviPayload = 0;  // bytes of a "movi" list after the header list
+};
+
+StreamSpec VideoStream(std::string_view handler, std::uint32_t rate, std::uint32_t scale,
+                       std::uint32_t length);
+StreamSpec AudioStream(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t samplesPerSec);
+
+// The four bytes "LIST", its size, "strl" and the chunks of one stream.
+std::vector<std::uint8_t> StreamList(const StreamSpec& stream);
+
+// "RIFF" size "AVI " "LIST" size "hdrl" "avih" n and the main header, without stream lists.
+std::vector<std::uint8_t> HeaderChain(std::uint32_t streamCount, std::uint32_t width, std::uint32_t height,
+                                      std::uint32_t mainHeaderSize = 56);
+
+std::vector<std::uint8_t> BuildAvi(const FileSpec& spec);
+
+std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> first, const std::vector<std::uint8_t>& second);
+
+// Writes the bytes to `path`, replacing it; throws std::runtime_error on failure.
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace kelvara::samples

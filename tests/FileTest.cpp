@@ -1,0 +1,152 @@
+#include "platform/File.h"
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "tests/TempFile.h"
+
+namespace kelvara::platform {
+namespace {
+
+using kelvara::testing::TempFile;
+constexpr std::uint32_t kReadFlags = File::modeRead | File::typeBinary;
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelvara-dir-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(FileOpenTest, RefusesWhatIsNotAnExistingRegularFile) {
+    ScratchFolder folder;
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: opening it must not block
+    const std::string socketPath = folder / "socket";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    for (const std::string& path : {folder / "missing.avi", folder.path(), fifo, socketPath,
+                                    std::string("/dev/null"), std::string()}) {
+        SCOPED_TRACE(path);
+        File file;
+        FileException error(FileException::Cause::ReadError, 0, "");
+        EXPECT_FALSE(file.Open(path.c_str(), kReadFlags, &error));
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(error.cause(), FileException::Cause::OpenFailed);
+    }
+    ::close(listener);
+}
+
+TEST(FileOpenTest, NeverWritesOrCreates) {
+    ScratchFolder folder;
+    const std::string missing = folder / "new.avi";
+    File file;
+    EXPECT_FALSE(file.Open(missing.c_str(), File::modeCreate | File::modeWrite));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    TempFile existing({1, 2, 3});
+    EXPECT_FALSE(file.Open(existing.path().c_str(), File::modeReadWrite));
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(FileOpenTest, FailsWhileAnotherProgramHoldsTheFileExclusively) {
+    TempFile existing({1, 2, 3});
+    const int holder = ::open(existing.path().c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    File file;
+    EXPECT_FALSE(file.Open(existing.path().c_str(), kReadFlags));
+    ::close(holder);
+    EXPECT_TRUE(file.Open(existing.path().c_str(), kReadFlags));
+}
+
+TEST(FileReadTest, ShortReadAtTheEndLeavesTheRestOfTheDestination) {
+    TempFile existing({'a', 'b', 'c', 'd', 'e', 'f'});
+    struct stat before {};
+    ASSERT_EQ(::stat(existing.path().c_str(), &before), 0);
+    {
+        File file;
+        ASSERT_TRUE(file.Open(existing.path().c_str(), kReadFlags));
+        std::array<char, 4> buffer{'1', '2', '3', '4'};
+        EXPECT_EQ(file.Read(buffer.data(), 4), 4u);
+        EXPECT_EQ(std::string(buffer.data(), 4), "abcd");
+        buffer = {'1', '2', '3', '4'};
+        EXPECT_EQ(file.Read(buffer.data(), 4), 2u);
+        EXPECT_EQ(std::string(buffer.data(), 4), "ef34");
+        EXPECT_EQ(file.Read(buffer.data(), 4), 0u);
+        EXPECT_EQ(std::string(buffer.data(), 4), "ef34");
+        EXPECT_EQ(file.GetPosition(), 6u);
+        EXPECT_EQ(file.BytesRead(), 6u);
+        file.Close();
+        EXPECT_FALSE(file.IsOpen());
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(existing.path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST(FileSeekTest, PassesTheEndButNotTheStart) {
+    TempFile existing({'a', 'b', 'c', 'd'});
+    File file;
+    ASSERT_TRUE(file.Open(existing.path().c_str(), kReadFlags));
+    EXPECT_EQ(file.Seek(100, File::SeekPosition::current), 100u);
+    char byte = 'x';
+    EXPECT_EQ(file.Read(&byte, 1), 0u);
+    EXPECT_EQ(file.Seek(-98, File::SeekPosition::current), 2u);
+    EXPECT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, 'c');
+    try {
+        file.Seek(-4, File::SeekPosition::current);
+        FAIL() << "a seek before the start must throw";
+    } catch (const FileException& error) {
+        EXPECT_EQ(error.cause(), FileException::Cause::BadSeek);
+    }
+    EXPECT_EQ(file.GetPosition(), 3u);
+    EXPECT_THROW(file.Seek(INT64_MIN, File::SeekPosition::current), FileException);
+    EXPECT_EQ(file.GetPosition(), 3u);
+}
+
+TEST(FileCloseTest, ReleasesTheDescriptor) {
+    TempFile existing({1});
+    auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
+    };
+    const auto before = openDescriptors();
+    {
+        File file;
+        ASSERT_TRUE(file.Open(existing.path().c_str(), kReadFlags));
+        EXPECT_EQ(openDescriptors(), before + 1);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    File file;
+    ASSERT_TRUE(file.Open(existing.path().c_str(), kReadFlags));
+    file.Close();
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_THROW(file.Read(&file, 1), FileException);
+}
+
+}  // namespace
+}  // namespace kelvara::platform
