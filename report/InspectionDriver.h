@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "reader/AviHeaderReader.h"
+#include "reader/StreamInfo.h"
+#include "report/ReportSurface.h"
+
+namespace kelvara {
+
+enum class MessageIcon { None, Exclamation };
+
+// Where an inspection's messages go: a modal message box in the desktop program, standard
+// error in the command-line tool, a list in the tests. Returns once the message is dismissed.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
+};
+
+// Sees the records of a successful walk before the report is written and the file closed.
+class InspectionObserver {
+public:
+    virtual ~InspectionObserver() = default;
+    virtual void OnStreamsRead(const AviHeaderReader& reader, std::int32_t count, const StreamInfo* streams,
+                               const StreamInfo* timeStream) = 0;
+};
+
+inline constexpr std::string_view kCantOpenMessage = "Can't open the AVI file!";
+inline constexpr std::string_view kNotAviMessage = "The file isn't the AVI file!";
+inline constexpr std::string_view kCorruptedMessage = "The file is corrupted!";
+
+// Without a caption of its own a message box is captioned with the application's name, the
+// program file's name without its extension.
+inline constexpr std::string_view kApplicationName = "kelvara";
+
+// One inspection: the finished report on `view`, or exactly one message and `view` untouched.
+// A file exception (read error, seek before the start of the file, refused close) or an
+// allocation failure passes through to the caller, with the file closed.
+void OpenAviFile(const char* path, ReportSurface& view, MessageSink& messages,
+                 std::string_view applicationName = kApplicationName, InspectionObserver* observer = nullptr);
+
+// The first Video record, or none.
+const StreamInfo* FindTimeStream(std::int32_t count, const StreamInfo* streams);
+
+}  // namespace kelvara
