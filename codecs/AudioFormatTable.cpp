@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "codecs/CatalogueText.h"
+
 namespace kelvara {
 
 // The earlier extern declaration gives this constexpr definition external linkage.
@@ -153,11 +155,6 @@ constexpr bool HasExactlyTheDataRows() {
 static_assert(HasExactlyTheDataRows(), "audio table must hold 115 filled rows and then the sentinel");
 
 constexpr char kUnknownWaveFormat[] = "Unknown Wave Format";
-
-// Copies up to and including the NUL; table texts always fit in kCatalogueTextBytes.
-void CopyCatalogueText(char* destination, const char (&source)[kCatalogueTextBytes]) {
-    std::memcpy(destination, source, std::strlen(source) + 1);
-}
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "codecs/CatalogueText.h"
+
 namespace kelvara {
 
 // The earlier extern declaration gives this constexpr definition external linkage.
@@ -229,11 +231,6 @@ bool KeyMatches(const char (&key)[5], const std::uint8_t* code) {
         }
     }
     return true;
-}
-
-// Copies up to and including the NUL; table texts always fit in kCatalogueTextBytes.
-void CopyCatalogueText(char* destination, const char (&source)[kCatalogueTextBytes]) {
-    std::memcpy(destination, source, std::strlen(source) + 1);
 }
 
 }  // namespace
