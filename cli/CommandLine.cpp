@@ -1,0 +1,121 @@
+#include "cli/CommandLine.h"
+
+#include <utility>
+
+namespace kelvara::cli {
+
+namespace {
+
+constexpr std::string_view kUsageLine = "Usage: kelvara-report [OPTIONS] FILE...\n";
+
+CommandLine Refuse(CommandLine line, std::string problem) {
+    line.action = CommandLine::Action::UsageError;
+    line.problem = std::move(problem);
+    return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            line.files.push_back(argv[i]);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument[1] != '-') {
+            return Refuse(std::move(line), "invalid option -- '" + std::string(1, argument[1]) + "'");
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const bool hasValue = equals != std::string_view::npos;
+        if (name == "--color") {
+            const std::string_view when = hasValue ? argument.substr(equals + 1) : "always";
+            if (when == "always") {
+                line.color = ColorMode::Always;
+            } else if (when == "never") {
+                line.color = ColorMode::Never;
+            } else if (when == "auto") {
+                line.color = ColorMode::Auto;
+            } else {
+                return Refuse(std::move(line), "invalid argument '" + std::string(when) +
+                                                   "' for '--color'; valid arguments are 'auto', "
+                                                   "'always' and 'never'");
+            }
+            continue;
+        }
+        if (name != "--json" && name != "--help" && name != "--version") {
+            return Refuse(std::move(line), "unrecognized option '" + std::string(argument) + "'");
+        }
+        if (hasValue) {
+            return Refuse(std::move(line), "option '" + std::string(name) + "' doesn't allow an argument");
+        }
+        if (name == "--json") {
+            line.json = true;
+        } else {
+            line.action = name == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
+            return line;
+        }
+    }
+    if (line.files.empty()) {
+        return Refuse(std::move(line), "missing file operand");
+    }
+    return line;
+}
+
+std::string HelpText() {
+    std::string text(kUsageLine);
+    text +=
+        "Report what is inside AVI files, from their RIFF headers alone: the number of streams,\n"
+        "the running time, and per stream its frame size and rate or its sampling rate and\n"
+        "channels, with the name and company of its compression. Frame data is never read and\n"
+        "no file is ever written.\n"
+        "\n"
+        "      --json           print one JSON document: an object for one FILE, an array\n"
+        "                         for several\n"
+        "      --color[=WHEN]   style the report with ANSI escapes; WHEN is 'always' (the\n"
+        "                         default when it is left out), 'never' or 'auto'\n"
+        "      --help           display this help and exit\n"
+        "      --version        output version information and exit\n"
+        "\n"
+        "Without --color the colouring is 'auto': on when standard output is a terminal and\n"
+        "NO_COLOR is unset or empty. With several FILEs each report is preceded by a line\n"
+        "'==> FILE <==', and a blank line separates one file from the next. Failures go to\n"
+        "standard error.\n"
+        "\n"
+        "Exit status, for several FILEs the highest of theirs:\n"
+        "  0   the report was written\n"
+        "  1   Can't open the AVI file!\n"
+        "  2   The file isn't the AVI file!\n"
+        "  3   The file is corrupted!\n"
+        "  4   a read error, a size that points before the start of the file, or no memory\n"
+        " 64   a wrong option or no FILE\n"
+        " 74   standard output could not be written\n";
+    return text;
+}
+
+std::string VersionText() {
+    std::string text(kProgramName);
+    text += ' ';
+    text += KELVARA_VERSION;
+    text += '\n';
+    return text;
+}
+
+std::string UsageErrorText(std::string_view problem) {
+    std::string text(kProgramName);
+    text += ": ";
+    text += problem;
+    text += '\n';
+    text += kUsageLine;
+    text += "Try 'kelvara-report --help' for more information.\n";
+    return text;
+}
+
+}  // namespace kelvara::cli

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvara::cli {
+
+inline constexpr std::string_view kProgramName = "kelvara-report";
+
+// Exit statuses beyond the per-file ones (0 to 4): sysexits' EX_USAGE and EX_IOERR.
+inline constexpr int kExitUsage = 64;
+inline constexpr int kExitWriteError = 74;
+
+enum class ColorMode { Auto, Always, Never };
+
+struct CommandLine {
+    enum class Action { Inspect, Help, Version, UsageError };
+
+    Action action = Action::Inspect;
+    bool json = false;
+    ColorMode color = ColorMode::Auto;
+    std::vector<const char*> files;  // as given, in order
+    std::string problem;             // what was wrong, for UsageError
+};
+
+// GNU-style: options and files may mix, "--" ends the options, "-" alone is a file, and
+// --help or --version take effect where they stand.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+std::string HelpText();
+std::string VersionText();
+std::string UsageErrorText(std::string_view problem);
+
+}  // namespace kelvara::cli

@@ -1,0 +1,521 @@
+// Runs the built kelvara-report as a child process on fixtures written in code, and checks
+// what reaches standard output, standard error and the exit status.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "samples/AviBuilder.h"
+#include "tests/TempFile.h"
+
+extern char** environ;
+
+namespace kelvara {
+namespace {
+
+using samples::AudioStream;
+using samples::ByteWriter;
+using samples::FileSpec;
+using samples::VideoStream;
+using testing::TempFile;
+using Bytes = std::vector<std::uint8_t>;
+using Json = nlohmann::json;
+
+// ---- running the tool ------------------------------------------------------------------
+
+struct RunOptions {
+    std::optional<std::string> noColor;  // NO_COLOR for the child; unset when empty optional
+    bool terminal = false;               // standard output on a pseudo-terminal (raw mode)
+    rlim_t maxOpenFiles = 0;             // RLIMIT_NOFILE for the child, when not 0
+    const char* stdoutPath = nullptr;    // standard output to this file instead of a pipe
+};
+
+struct RunResult {
+    int status = -1;  // exit status; -1 when the child did not exit normally
+    std::string out;
+    std::string err;
+};
+
+RunResult RunReport(const std::vector<std::string>& args, const RunOptions& options = {}) {
+    std::vector<char*> argv;
+    std::string program = KELVARA_REPORT_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> argsCopy = args;
+    for (std::string& arg : argsCopy) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStrings;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "NO_COLOR=", 9) != 0) envStrings.emplace_back(*entry);
+    }
+    if (options.noColor) envStrings.push_back("NO_COLOR=" + *options.noColor);
+    std::vector<char*> envp;
+    for (std::string& entry : envStrings) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    int outRead = -1;
+    int outWrite = -1;
+    if (options.stdoutPath != nullptr) {
+        outWrite = ::open(options.stdoutPath, O_WRONLY | O_CLOEXEC);
+    } else if (options.terminal) {
+        outRead = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (outRead < 0 || ::grantpt(outRead) != 0 || ::unlockpt(outRead) != 0) return {};
+        outWrite = ::open(::ptsname(outRead), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios mode{};
+        // Raw, so that the line discipline passes the bytes through unchanged.
+        if (outWrite < 0 || ::tcgetattr(outWrite, &mode) != 0) return {};
+        ::cfmakeraw(&mode);
+        ::tcsetattr(outWrite, TCSANOW, &mode);
+    } else {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+        outRead = fds[0];
+        outWrite = fds[1];
+    }
+    int errFds[2];
+    if (outWrite < 0 || ::pipe2(errFds, O_CLOEXEC) != 0) return {};
+    const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(devNull, STDIN_FILENO);
+        ::dup2(outWrite, STDOUT_FILENO);
+        ::dup2(errFds[1], STDERR_FILENO);
+        if (options.maxOpenFiles != 0) {
+            const rlimit limit{options.maxOpenFiles, options.maxOpenFiles};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(devNull);
+    ::close(outWrite);
+    ::close(errFds[1]);
+
+    RunResult result;
+    pollfd polls[2] = {{outRead, POLLIN, 0}, {errFds[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 0;
+    for (pollfd& p : polls) open += p.fd >= 0 ? 1 : 0;
+    while (open > 0 && child > 0) {
+        if (::poll(polls, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (polls[i].fd < 0 || polls[i].revents == 0) continue;
+            char buffer[65536];
+            const ssize_t got = ::read(polls[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {  // a pseudo-terminal ends with EIO
+                ::close(polls[i].fd);
+                polls[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (pollfd& p : polls) {
+        if (p.fd >= 0) ::close(p.fd);
+    }
+    int waitStatus = 0;
+    if (child > 0 && ::waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus)) {
+        result.status = WEXITSTATUS(waitStatus);
+    }
+    return result;
+}
+
+std::string StripEscapes(const std::string& text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b') {
+            i = text.find('m', i);
+            if (i == std::string::npos) break;
+            continue;
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
+// The codes of the escape sequence right before the first `text`; empty when none is.
+std::set<std::string> StyleBefore(const std::string& output, const std::string& text) {
+    const std::size_t at = output.find(text);
+    if (at == std::string::npos || at == 0 || output[at - 1] != 'm') return {};
+    const std::size_t start = output.rfind("\x1b[", at);
+    if (start == std::string::npos) return {};
+    std::set<std::string> codes;
+    std::string code;
+    for (std::size_t i = start + 2; i < at - 1; ++i) {
+        if (output[i] == ';') {
+            codes.insert(code);
+            code.clear();
+        } else {
+            code += output[i];
+        }
+    }
+    codes.insert(code);
+    return codes;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// ---- fixtures --------------------------------------------------------------------------
+
+// Video 320x240 at 2997/100 fps for 2610 frames (90 s at the whole rate 29), then mono PCM.
+Bytes TwoStreamAvi() {
+    FileSpec spec;
+    spec.width = 320;
+    spec.height = 240;
+    spec.streams = {VideoStream("IV50", 2997, 100, 2610), AudioStream(0x0001, 1, 22050)};
+    return samples::BuildAvi(spec);
+}
+
+constexpr char kTwoStreamReport[] =
+    "  General:\n"
+    "\tType:\t\t\tAVI\n"
+    "\tStreams:\t\t2\n"
+    "\tTime:\t\t\t0:01:30\n"
+    "\t\n"
+    "  Stream 1:\n"
+    "\tType:\t\t\tVideo\n"
+    "\tFrame Size:\t\t320x240\n"
+    "\tFps:\t\t\t29.970\n"
+    "\tCompression:\tIntel Indeo Video 5.0\n"
+    "\tCompany:\t\tIntel Corporation\n"
+    "\t\n"
+    "  Stream 2:\n"
+    "\tType:\t\t\tAudio\n"
+    "\tSampling Rate:\t22050 Hz\n"
+    "\tChannels:\t\t1\n"
+    "\tCompression:\tMicrosoft PCM Format\n"
+    "\tCompany:\t\tMicrosoft Corporation\n"
+    "\t";
+
+Bytes AudioOnlyAvi() {
+    FileSpec spec;
+    spec.streams = {AudioStream(0x0055, 2, 44100)};
+    return samples::BuildAvi(spec);
+}
+
+constexpr char kAudioOnlyReport[] =
+    "  General:\n"
+    "\tType:\t\t\tAVI\n"
+    "\tStreams:\t\t1\n"
+    "\tTime:\t\t\tUnknown\n"
+    "\t\n"
+    "  Stream 1:\n"
+    "\tType:\t\t\tAudio\n"
+    "\tSampling Rate:\t44100 Hz\n"
+    "\tChannels:\t\t2\n"
+    "\tCompression:\tFraunhofer IIS-A MPEG Layer 3\n"
+    "\tCompany:\t\tFraunhofer-Gesellschaft\n"
+    "\t";
+
+Bytes WaveFile() { return ByteWriter().Id("RIFF").U32(4).Id("WAVE").bytes(); }
+
+// A JUNK chunk where the first stream list should begin.
+Bytes JunkBeforeStreamList() {
+    Bytes bytes = samples::HeaderChain(1, 320, 240);
+    bytes = samples::Concat(std::move(bytes), ByteWriter().Id("JUNK").U32(4).Zeros(4).bytes());
+    return samples::Concat(std::move(bytes), samples::StreamList(VideoStream("DIB ", 25, 1, 0)));
+}
+
+// An avih size of -1000 in a file of nothing but the header chain: skipping the rest of the
+// chunk goes before the start of the file.
+Bytes SeekBeforeStart() {
+    Bytes bytes = samples::HeaderChain(0, 320, 240);
+    const std::uint32_t size = 0xFFFFFC18;
+    for (int i = 0; i < 4; ++i) bytes.at(28 + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(size >> (8 * i));
+    return bytes;
+}
+
+constexpr char kMissingPath[] = "/nonexistent-kelvara-folder/clip.avi";
+
+// ---- text report -----------------------------------------------------------------------
+
+TEST(CliTest, PrintsThePlainReportByteForByte) {
+    TempFile two(TwoStreamAvi());
+    const RunResult run = RunReport({two.path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, kTwoStreamReport);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CliTest, EachFailureHasItsMessageAndStatus) {
+    TempFile wave(WaveFile());
+    TempFile junk(JunkBeforeStreamList());
+    const struct {
+        std::string path;
+        int status;
+        const char* message;
+    } cases[] = {
+        {kMissingPath, 1, "Can't open the AVI file!"},
+        {wave.path(), 2, "The file isn't the AVI file!"},
+        {junk.path(), 3, "The file is corrupted!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const RunResult run = RunReport({c.path});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "kelvara-report: " + c.path + ": " + c.message + "\n");
+    }
+}
+
+TEST(CliTest, SeekBeforeTheStartIsAFileErrorWithStatus4) {
+    TempFile bad(SeekBeforeStart());
+    const RunResult run = RunReport({bad.path()});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("kelvara-report: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(bad.path()), std::string::npos) << run.err;
+    EXPECT_EQ(Count(run.err, "\n"), 1u) << run.err;
+    EXPECT_EQ(run.err.back(), '\n');
+}
+
+TEST(CliTest, SeveralFilesComeInOrderWithHeadersAndTheHighestStatus) {
+    TempFile two(TwoStreamAvi());
+    TempFile audio(AudioOnlyAvi());
+    TempFile bad(SeekBeforeStart());
+    TempFile junk(JunkBeforeStreamList());
+    // Every file is tried, also those after a file error.
+    const RunResult run = RunReport({two.path(), kMissingPath, bad.path(), junk.path(), audio.path()});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.out, "==> " + two.path() + " <==\n" + kTwoStreamReport + "\n" +
+                           "\n==> " + kMissingPath + " <==\n" +
+                           "\n==> " + bad.path() + " <==\n" +
+                           "\n==> " + junk.path() + " <==\n" +
+                           "\n==> " + audio.path() + " <==\n" + kAudioOnlyReport + "\n");
+    ASSERT_EQ(Count(run.err, "\n"), 3u) << run.err;
+    const std::size_t missing = run.err.find(std::string(kMissingPath) + ": Can't open the AVI file!\n");
+    const std::size_t seek = run.err.find(bad.path());
+    const std::size_t corrupted = run.err.find(junk.path() + ": The file is corrupted!\n");
+    EXPECT_NE(missing, std::string::npos);
+    EXPECT_NE(corrupted, std::string::npos);
+    EXPECT_LT(missing, seek);
+    EXPECT_LT(seek, corrupted);
+}
+
+TEST(CliTest, ThousandsOfFilesInOneRunLeakNothing) {
+    TempFile two(TwoStreamAvi());
+    const std::vector<std::string> files(2000, two.path());
+    // With 64 descriptors a leak of one per file fails long before the end; in the sanitizer
+    // build a memory leak fails the exit status.
+    RunOptions options;
+    options.maxOpenFiles = 64;
+    const RunResult run = RunReport(files, options);
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 500);
+    EXPECT_EQ(Count(run.out, "==> "), files.size());
+    EXPECT_EQ(Count(run.out, "  General:\n"), files.size());
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CliTest, AFailedWriteToStandardOutputIsReported) {
+    TempFile two(TwoStreamAvi());
+    RunOptions options;
+    options.stdoutPath = "/dev/full";
+    const RunResult run = RunReport({two.path()}, options);
+    EXPECT_EQ(run.status, 74);
+    EXPECT_NE(run.err.find("write error"), std::string::npos) << run.err;
+}
+
+// ---- JSON ------------------------------------------------------------------------------
+
+TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
+    TempFile two(TwoStreamAvi());
+    // Options may follow the files.
+    const RunResult run = RunReport({two.path(), "--json"});
+    EXPECT_EQ(run.status, 0);
+    Json document = Json::parse(run.out);  // not const: a missing key reads as null
+    ASSERT_TRUE(document.is_object()) << run.out;
+    EXPECT_EQ(document["path"], two.path());
+    EXPECT_EQ(document["outcome"], "ok");
+    EXPECT_EQ(document["status"], 0);
+    EXPECT_EQ(document["streamCount"], 2);
+    EXPECT_EQ(document["time"], "0:01:30");
+    ASSERT_EQ(document["streams"].size(), 2u);
+
+    Json& video = document["streams"][0];
+    EXPECT_EQ(video["number"], 1);
+    EXPECT_EQ(video["kind"], "video");
+    EXPECT_EQ(video["frameWidth"], 320);
+    EXPECT_EQ(video["frameHeight"], 240);
+    ASSERT_TRUE(video["frameRate"].is_number_float());
+    EXPECT_DOUBLE_EQ(video["frameRate"].get<double>(), 29.97);
+    EXPECT_EQ(video["duration"], "0:01:30");
+    EXPECT_EQ(video["compression"], "Intel Indeo Video 5.0");
+    EXPECT_EQ(video["company"], "Intel Corporation");
+    EXPECT_FALSE(video.contains("samplingRate"));
+
+    Json& audio = document["streams"][1];
+    EXPECT_EQ(audio["number"], 2);
+    EXPECT_EQ(audio["kind"], "audio");
+    EXPECT_EQ(audio["samplingRate"], 22050);
+    EXPECT_EQ(audio["channels"], 1);
+    EXPECT_EQ(audio["compression"], "Microsoft PCM Format");
+    EXPECT_EQ(audio["company"], "Microsoft Corporation");
+    EXPECT_FALSE(audio.contains("frameWidth"));
+}
+
+TEST(CliTest, JsonForSeveralFilesIsAnArrayInArgumentOrder) {
+    TempFile audio(AudioOnlyAvi());
+    FileSpec endless;
+    endless.streams = {VideoStream("XVID", 25, 0, 100)};  // a scale of 0: an infinite rate
+    TempFile infinite(samples::BuildAvi(endless));
+    TempFile junk(JunkBeforeStreamList());
+    TempFile bad(SeekBeforeStart());
+    TempFile latin1(AudioOnlyAvi(), "-caf\xE9.avi");  // a name that is not UTF-8
+
+    const RunResult run =
+        RunReport({"--json", audio.path(), infinite.path(), junk.path(), bad.path(), latin1.path()});
+    EXPECT_EQ(run.status, 4);
+    Json document = Json::parse(run.out);  // not const: a missing key reads as null
+    ASSERT_TRUE(document.is_array()) << run.out;
+    ASSERT_EQ(document.size(), 5u);
+
+    EXPECT_EQ(document[0]["path"], audio.path());
+    EXPECT_EQ(document[0]["status"], 0);
+    EXPECT_TRUE(document[0]["time"].is_null());
+    EXPECT_EQ(document[0]["streams"][0]["kind"], "audio");
+
+    EXPECT_EQ(document[1]["path"], infinite.path());
+    ASSERT_EQ(document[1]["streams"].size(), 1u);
+    EXPECT_TRUE(document[1]["streams"][0].contains("frameRate"));
+    EXPECT_TRUE(document[1]["streams"][0]["frameRate"].is_null());
+    EXPECT_EQ(document[1]["time"], "Unknown");
+
+    EXPECT_EQ(document[2]["path"], junk.path());
+    EXPECT_EQ(document[2]["outcome"], "The file is corrupted!");
+    EXPECT_EQ(document[2]["status"], 3);
+    EXPECT_FALSE(document[2].contains("streams"));
+
+    EXPECT_EQ(document[3]["path"], bad.path());
+    EXPECT_EQ(document[3]["status"], 4);
+    EXPECT_TRUE(document[3]["outcome"].is_string());
+    EXPECT_NE(document[3]["outcome"], "ok");
+
+    const std::string shownPath = document[4]["path"];
+    EXPECT_NE(shownPath.find("-caf\xEF\xBF\xBD.avi"), std::string::npos) << shownPath;
+    EXPECT_EQ(document[4]["outcome"], "ok");
+}
+
+// ---- colour ----------------------------------------------------------------------------
+
+TEST(CliTest, ColourStylesHeadingsAndLabelsAndKeepsTheText) {
+    TempFile two(TwoStreamAvi());
+    const RunResult run = RunReport({"--color=always", two.path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(StripEscapes(run.out), kTwoStreamReport);
+    using Codes = std::set<std::string>;
+    EXPECT_EQ(StyleBefore(run.out, "General:"), (Codes{"1", "4", "31"}));
+    EXPECT_EQ(StyleBefore(run.out, "Stream 2:"), (Codes{"1", "4", "31"}));
+    EXPECT_EQ(StyleBefore(run.out, "Sampling Rate:"), (Codes{"1", "32"}));
+    // Values follow a reset and carry no style of their own.
+    EXPECT_EQ(StyleBefore(run.out, "\t\t\tAVI\n"), (Codes{"0"}));
+    EXPECT_EQ(StyleBefore(run.out, "\tIntel Indeo Video 5.0\n"), (Codes{"0"}));
+    EXPECT_NE(run.out.find("General:\x1b[0m"), std::string::npos);
+}
+
+TEST(CliTest, ColourFollowsTheOptionTheTerminalAndNoColor) {
+    TempFile two(TwoStreamAvi());
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        bool terminal;
+        std::optional<std::string> noColor;
+        bool colour;
+    } cases[] = {
+        {"auto on a terminal", {}, true, std::nullopt, true},
+        {"auto on a terminal, NO_COLOR set", {}, true, "1", false},
+        {"auto on a terminal, NO_COLOR empty", {"--color=auto"}, true, "", true},
+        {"never on a terminal", {"--color=never"}, true, std::nullopt, false},
+        {"auto on a pipe", {}, false, std::nullopt, false},
+        {"always on a pipe despite NO_COLOR", {"--color=always"}, false, "1", true},
+        {"bare --color on a pipe", {"--color"}, false, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.options;
+        args.push_back(two.path());
+        RunOptions options;
+        options.terminal = c.terminal;
+        options.noColor = c.noColor;
+        const RunResult run = RunReport(args, options);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.find('\x1b') != std::string::npos, c.colour);
+        EXPECT_EQ(StripEscapes(run.out), kTwoStreamReport);
+    }
+
+    const RunResult json = RunReport({"--json", "--color=always", two.path()});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(Json::accept(json.out)) << json.out;
+}
+
+// ---- options ---------------------------------------------------------------------------
+
+TEST(CliTest, VersionAndHelpGoToStandardOutput) {
+    TempFile two(TwoStreamAvi());
+    const RunResult version = RunReport({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), "kelvara-report 1.0.0.0\n");
+    EXPECT_EQ(version.err, "");
+
+    // --help takes over wherever it stands: no report is written.
+    const RunResult help = RunReport({two.path(), "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: kelvara-report [OPTIONS] FILE...\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.find("General:"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+}
+
+TEST(CliTest, AWrongOptionOrNoFileIsAUsageError) {
+    TempFile two(TwoStreamAvi());
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--json"},
+        {"--bogus", two.path()},
+        {"-x", two.path()},
+        {two.path(), "--color=sometimes"},
+        {"--json=yes", two.path()},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunResult run = RunReport(args);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("Usage: kelvara-report"), std::string::npos) << run.err;
+    }
+}
+
+TEST(CliTest, DoubleDashEndsTheOptions) {
+    const RunResult run = RunReport({"--", "--json"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "kelvara-report: --json: Can't open the AVI file!\n");
+}
+
+}  // namespace
+}  // namespace kelvara
