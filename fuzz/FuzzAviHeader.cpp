@@ -1,4 +1,5 @@
-// Runs the whole header walk on arbitrary bytes: open, main header, stream lists, records.
+// Runs a whole inspection on arbitrary bytes: open, main header, stream lists, records, and
+// the report written into an in-memory document.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include "reader/AviHeaderReader.h"
+#include "report/InspectionDriver.h"
+#include "report/RichTextDocument.h"
 
 namespace {
 
@@ -25,6 +28,35 @@ void RequireTerminated(const char* text, std::size_t capacity) {
     }
 }
 
+class CountingSink : public kelvara::MessageSink {
+public:
+    void ShowMessage(std::string_view, std::string_view, kelvara::MessageIcon) override { ++messages; }
+    int messages = 0;
+};
+
+class Checks : public kelvara::InspectionObserver {
+public:
+    explicit Checks(std::size_t size) : size_(size) {}
+    void OnStreamsRead(const kelvara::AviHeaderReader& reader, std::int32_t count, const kelvara::StreamInfo* streams,
+                       const kelvara::StreamInfo*) override {
+        for (std::int32_t i = 0; streams != nullptr && i < count; ++i) {
+            RequireTerminated(streams[i].durationText, sizeof streams[i].durationText);
+            RequireTerminated(streams[i].codecName, sizeof streams[i].codecName);
+            RequireTerminated(streams[i].codecCompany, sizeof streams[i].codecCompany);
+        }
+        // Backward skips may read a byte again, but every identifier read lies beyond the one
+        // before it, so reading stays within a small multiple of the file's size.
+        if (reader.BytesRead() > 64 * (std::uint64_t{size_} + 1)) {
+            std::abort();
+        }
+        reported = true;
+    }
+    bool reported = false;
+
+private:
+    std::size_t size_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -33,28 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ::pwrite(file.descriptor, data, size, 0) != static_cast<ssize_t>(size)) {
         std::abort();
     }
-    kelvara::AviHeaderReader reader;
-    if (!reader.Open(file.path.c_str(), kelvara::platform::File::modeRead | kelvara::platform::File::typeBinary)) {
-        std::abort();
-    }
+    kelvara::RichTextDocument view;
+    CountingSink sink;
+    Checks checks(size);
     try {
-        if (reader.ReadMainHeader() && reader.ReadStreamHeaders()) {
-            std::int32_t count = 0;
-            const kelvara::StreamInfo* streams = reader.GetStreams(count);
-            for (std::int32_t i = 0; streams != nullptr && i < count; ++i) {
-                RequireTerminated(streams[i].durationText, sizeof streams[i].durationText);
-                RequireTerminated(streams[i].codecName, sizeof streams[i].codecName);
-                RequireTerminated(streams[i].codecCompany, sizeof streams[i].codecCompany);
-            }
-        }
-        // Backward skips may read a byte again, but every identifier read lies beyond the one
-        // before it, so reading stays within a small multiple of the file's size.
-        if (reader.BytesRead() > 64 * (std::uint64_t{size} + 1)) {
-            std::abort();
-        }
-        reader.Close();
+        kelvara::OpenAviFile(file.path.c_str(), view, sink, kelvara::kApplicationName, &checks);
     } catch (const kelvara::platform::FileException&) {
-        // a skip before the start of the file: reported to the user, not a fault
+        return 0;  // a skip before the start of the file: reported to the user, not a fault
+    }
+    // Exactly one outcome: a report or one message.
+    if (checks.reported == (sink.messages != 0) || sink.messages > 1 ||
+        (checks.reported && !view.PlainText().starts_with("  General:"))) {
+        std::abort();
     }
     return 0;
 }
