@@ -30,19 +30,19 @@ public:
 // A header-only file with `streams` streams (0: the usual video + audio pair) in the
 // temporary folder, removed at exit.
 std::string MakeFile(int streams) {
-    samples::FileSpec spec;
+    samples::FileLayout layout;
     if (streams == 0) {
-        spec.streams = {samples::VideoStream("XVID", 30000, 1001, 5395), samples::AudioStream(0x55, 2, 44100)};
+        layout.streams = {samples::VideoStream("XVID", 30000, 1001, 5395), samples::AudioStream(0x55, 2, 44100)};
     } else {
         for (int i = 0; i < streams; ++i) {
-            spec.streams.push_back(i % 2 == 0 ? samples::VideoStream("DIV3", 25, 1, 90000)
+            layout.streams.push_back(i % 2 == 0 ? samples::VideoStream("DIV3", 25, 1, 90000)
                                               : samples::AudioStream(0x0001, 2, 48000));
         }
     }
     const char* folder = std::getenv("TMPDIR");
     std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/kelvara-bench-" +
                        std::to_string(::getpid()) + "-" + std::to_string(streams) + ".avi";
-    samples::WriteFile(path, samples::BuildAvi(spec));
+    samples::WriteFile(path, samples::BuildAvi(layout));
     return path;
 }
 

@@ -42,9 +42,9 @@ void ByteWriter::PatchU32(std::size_t at, std::uint32_t value) {
     }
 }
 
-StreamSpec VideoStream(std::string_view handler, std::uint32_t rate, std::uint32_t scale,
+StreamLayout VideoStream(std::string_view handler, std::uint32_t rate, std::uint32_t scale,
                        std::uint32_t length) {
-    StreamSpec stream;
+    StreamLayout stream;
     stream.fccType = "vids";
     stream.fccHandler = std::string(handler);
     stream.rate = rate;
@@ -53,8 +53,8 @@ StreamSpec VideoStream(std::string_view handler, std::uint32_t rate, std::uint32
     return stream;
 }
 
-StreamSpec AudioStream(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t samplesPerSec) {
-    StreamSpec stream;
+StreamLayout AudioStream(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t samplesPerSec) {
+    StreamLayout stream;
     stream.fccType = "auds";
     stream.fccHandler = std::string(4, '\0');
     stream.formatTag = formatTag;
@@ -65,7 +65,7 @@ StreamSpec AudioStream(std::uint16_t formatTag, std::uint16_t channels, std::uin
     return stream;
 }
 
-std::vector<std::uint8_t> StreamList(const StreamSpec& stream) {
+std::vector<std::uint8_t> StreamList(const StreamLayout& stream) {
     const bool video = stream.fccType == "vids";
     ByteWriter list;
     list.Id("LIST").U32(0).Id("strl");
@@ -126,16 +126,16 @@ std::vector<std::uint8_t> HeaderChain(std::uint32_t streamCount, std::uint32_t w
     return chain.bytes();
 }
 
-std::vector<std::uint8_t> BuildAvi(const FileSpec& spec) {
-    const auto count = spec.streamCount >= 0 ? static_cast<std::uint32_t>(spec.streamCount)
-                                             : static_cast<std::uint32_t>(spec.streams.size());
+std::vector<std::uint8_t> BuildAvi(const FileLayout& layout) {
+    const auto count = layout.streamCount >= 0 ? static_cast<std::uint32_t>(layout.streamCount)
+                                             : static_cast<std::uint32_t>(layout.streams.size());
     ByteWriter file;
-    file.Bytes(HeaderChain(count, spec.width, spec.height, spec.mainHeaderSize));
-    for (const StreamSpec& stream : spec.streams) {
+    file.Bytes(HeaderChain(count, layout.width, layout.height, layout.mainHeaderSize));
+    for (const StreamLayout& stream : layout.streams) {
         file.Bytes(StreamList(stream));
     }
     file.PatchU32(16, static_cast<std::uint32_t>(file.size() - 20));  // hdrl list size
-    file.Id("LIST").U32(static_cast<std::uint32_t>(4 + spec.moviPayload)).Id("movi").Zeros(spec.moviPayload);
+    file.Id("LIST").U32(static_cast<std::uint32_t>(4 + layout.moviPayload)).Id("movi").Zeros(layout.moviPayload);
     file.PatchU32(4, static_cast<std::uint32_t>(file.size() - 8));
     return file.bytes();
 }

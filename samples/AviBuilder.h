@@ -24,7 +24,7 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-struct StreamSpec {
+struct StreamLayout {
     std::string fccType = "vids";
     std::string fccHandler = "DIB ";
     std::uint32_t scale = 1;
@@ -42,27 +42,27 @@ struct StreamSpec {
     std::string name;              // written as a "strn" chunk when not empty (with its NUL)
 };
 
-struct FileSpec {
+struct FileLayout {
     std::uint32_t width = 320;
     std::uint32_t height = 240;
     std::uint32_t mainHeaderSize = 56;
-    std::int64_t streamCount = -1;  // -1: the number of stream specs
-    std::vector<StreamSpec> streams;
+    std::int64_t streamCount = -1;  // -1: the number of stream layouts
+    std::vector<StreamLayout> streams;
     std::size_t moviPayload = 0;  // bytes of a "movi" list after the header list
 };
 
-StreamSpec VideoStream(std::string_view handler, std::uint32_t rate, std::uint32_t scale,
+StreamLayout VideoStream(std::string_view handler, std::uint32_t rate, std::uint32_t scale,
                        std::uint32_t length);
-StreamSpec AudioStream(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t samplesPerSec);
+StreamLayout AudioStream(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t samplesPerSec);
 
 // The four bytes "LIST", its size, "strl" and the chunks of one stream.
-std::vector<std::uint8_t> StreamList(const StreamSpec& stream);
+std::vector<std::uint8_t> StreamList(const StreamLayout& stream);
 
 // "RIFF" size "AVI " "LIST" size "hdrl" "avih" n and the main header, without stream lists.
 std::vector<std::uint8_t> HeaderChain(std::uint32_t streamCount, std::uint32_t width, std::uint32_t height,
                                       std::uint32_t mainHeaderSize = 56);
 
-std::vector<std::uint8_t> BuildAvi(const FileSpec& spec);
+std::vector<std::uint8_t> BuildAvi(const FileLayout& layout);
 
 std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> first, const std::vector<std::uint8_t>& second);
 

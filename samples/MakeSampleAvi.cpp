@@ -37,27 +37,27 @@ int main(int argc, char** argv) {
         return Usage();
     }
 
-    FileSpec spec;
-    spec.moviPayload = static_cast<std::size_t>(payload);
+    FileLayout layout;
+    layout.moviPayload = static_cast<std::size_t>(payload);
     if (streams == 0) {
         // A 3-minute NTSC clip with stereo MP3 sound, as a camera-to-PC muxer would write it.
-        spec.width = 640;
-        spec.height = 480;
-        StreamSpec video = VideoStream("XVID", 30000, 1001, 5395);
+        layout.width = 640;
+        layout.height = 480;
+        StreamLayout video = VideoStream("XVID", 30000, 1001, 5395);
         video.bitmapWidth = 640;
         video.bitmapHeight = 480;
         video.name = "Video";
-        StreamSpec audio = AudioStream(0x0055, 2, 44100);
+        StreamLayout audio = AudioStream(0x0055, 2, 44100);
         audio.formatSize = 30;  // MPEGLAYER3WAVEFORMAT
-        spec.streams = {video, audio};
+        layout.streams = {video, audio};
     } else {
         for (long i = 0; i < streams; ++i) {
-            spec.streams.push_back(i % 2 == 0 ? VideoStream("DIV3", 25, 1, 90000)
+            layout.streams.push_back(i % 2 == 0 ? VideoStream("DIV3", 25, 1, 90000)
                                               : AudioStream(0x0001, 2, 48000));
         }
     }
     try {
-        WriteFile(output, BuildAvi(spec));
+        WriteFile(output, BuildAvi(layout));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-sample-avi: %s\n", error.what());
         return 1;

@@ -15,8 +15,8 @@ namespace {
 
 using samples::AudioStream;
 using samples::ByteWriter;
-using samples::FileSpec;
-using samples::StreamSpec;
+using samples::FileLayout;
+using samples::StreamLayout;
 using samples::VideoStream;
 using testing::TempFile;
 using Bytes = std::vector<std::uint8_t>;
@@ -51,12 +51,12 @@ WalkResult Walk(const Bytes& bytes) {
     return result;
 }
 
-Bytes Avi(std::vector<StreamSpec> streams, std::uint32_t width = 320, std::uint32_t height = 240) {
-    FileSpec spec;
-    spec.streams = std::move(streams);
-    spec.width = width;
-    spec.height = height;
-    return samples::BuildAvi(spec);
+Bytes Avi(std::vector<StreamLayout> streams, std::uint32_t width = 320, std::uint32_t height = 240) {
+    FileLayout layout;
+    layout.streams = std::move(streams);
+    layout.width = width;
+    layout.height = height;
+    return samples::BuildAvi(layout);
 }
 
 bool IsAllZero(const StreamInfo& record) {
@@ -75,13 +75,13 @@ Bytes RawList(const Bytes& chunks, std::int64_t listSize = -1) {
     return list.bytes();
 }
 
-Bytes StrhChunk(const StreamSpec& stream) {
+Bytes StrhChunk(const StreamLayout& stream) {
     // The strh chunk of a built list starts after "LIST", size and "strl".
     const Bytes list = samples::StreamList(stream);
     return Bytes(list.begin() + 12, list.begin() + 12 + 8 + stream.streamHeaderSize);
 }
 
-Bytes StrfChunk(const StreamSpec& stream) {
+Bytes StrfChunk(const StreamLayout& stream) {
     const Bytes list = samples::StreamList(stream);
     const std::size_t at = 12 + 8 + stream.streamHeaderSize;
     const std::uint32_t size = list[at + 4] | list[at + 5] << 8;
@@ -89,8 +89,8 @@ Bytes StrfChunk(const StreamSpec& stream) {
 }
 
 TEST(ReadMainHeaderTest, AcceptsAWellFormedFileAndReportsBothKinds) {
-    StreamSpec video = VideoStream("IV50", 2997, 100, 2697);
-    StreamSpec audio = AudioStream(0x0001, 1, 22050);
+    StreamLayout video = VideoStream("IV50", 2997, 100, 2697);
+    StreamLayout audio = AudioStream(0x0001, 1, 22050);
     const WalkResult walk = Walk(Avi({video, audio}));
     ASSERT_TRUE(walk.mainHeaderRead);
     ASSERT_TRUE(walk.streamsRead);
@@ -167,12 +167,12 @@ TEST(ReadMainHeaderTest, MainHeaderSizeDecidesWhereTheFirstListIs) {
 }
 
 TEST(ReadStreamListTest, ChunkSizesAroundTheFixedRecords) {
-    StreamSpec shortHeader = VideoStream("MJPG", 25, 1, 50);
+    StreamLayout shortHeader = VideoStream("MJPG", 25, 1, 50);
     shortHeader.streamHeaderSize = 48;
-    StreamSpec pcm = AudioStream(0x0001, 2, 44100);
+    StreamLayout pcm = AudioStream(0x0001, 2, 44100);
     pcm.formatSize = 16;  // plain PCM WAVEFORMAT: four bytes over-read, then a step back
     pcm.name = "Sound";
-    StreamSpec mp3 = AudioStream(0x0055, 1, 48000);
+    StreamLayout mp3 = AudioStream(0x0055, 1, 48000);
     mp3.formatSize = 30;
     const WalkResult walk = Walk(Avi({shortHeader, pcm, mp3}));
     ASSERT_TRUE(walk.streamsRead);
@@ -186,7 +186,7 @@ TEST(ReadStreamListTest, ChunkSizesAroundTheFixedRecords) {
 
 TEST(ReadStreamListTest, OddNameChunkHidesTheRestOfItsListOnly) {
     // RIFF pads the odd "strn"; no pad is assumed, so the next identifier is read a byte early.
-    const StreamSpec video = VideoStream("XVID", 25, 1, 250);
+    const StreamLayout video = VideoStream("XVID", 25, 1, 250);
     ByteWriter name;
     name.Id("strn").U32(5).Id("Name").Zeros(2);
     const Bytes first = RawList(samples::Concat(samples::Concat(StrhChunk(video), name.bytes()), StrfChunk(video)));
@@ -199,9 +199,9 @@ TEST(ReadStreamListTest, OddNameChunkHidesTheRestOfItsListOnly) {
 }
 
 TEST(ReadStreamListTest, RecordsOfUnusualLists) {
-    const StreamSpec video = VideoStream("DIV3", 25, 1, 100);
-    const StreamSpec audio = AudioStream(0x0002, 2, 22050);
-    StreamSpec text = AudioStream(0x0008, 3, 7);
+    const StreamLayout video = VideoStream("DIV3", 25, 1, 100);
+    const StreamLayout audio = AudioStream(0x0002, 2, 22050);
+    StreamLayout text = AudioStream(0x0008, 3, 7);
     text.fccType = "txts";
     ByteWriter movi, emptyList;
     movi.Id("LIST").U32(12).Id("movi").Zeros(8);
@@ -251,9 +251,9 @@ TEST(ReadStreamListTest, RecordsOfUnusualLists) {
 }
 
 TEST(ReadStreamListTest, EveryVideoStreamReportsTheMainHeaderFrameSize) {
-    StreamSpec first = VideoStream("MJPG", 25, 1, 25);
+    StreamLayout first = VideoStream("MJPG", 25, 1, 25);
     first.bitmapWidth = 640, first.bitmapHeight = 480;
-    StreamSpec second = VideoStream("MJPG", 25, 1, 25);
+    StreamLayout second = VideoStream("MJPG", 25, 1, 25);
     second.bitmapWidth = 176, second.bitmapHeight = 144;
     const WalkResult walk = Walk(Avi({first, second}, 720, 576));
     ASSERT_TRUE(walk.streamsRead);
@@ -275,9 +275,9 @@ TEST(ReadStreamListTest, FrameRatesInDoublePrecision) {
 }
 
 TEST(ReadStreamHeadersTest, NoStreamsReadsNothingAfterTheMainHeader) {
-    FileSpec spec;
-    spec.moviPayload = 4096;
-    const WalkResult walk = Walk(samples::BuildAvi(spec));
+    FileLayout layout;
+    layout.moviPayload = 4096;
+    const WalkResult walk = Walk(samples::BuildAvi(layout));
     ASSERT_TRUE(walk.streamsRead);
     EXPECT_EQ(walk.count, 0);
     EXPECT_TRUE(walk.records.empty());
@@ -285,16 +285,16 @@ TEST(ReadStreamHeadersTest, NoStreamsReadsNothingAfterTheMainHeader) {
 }
 
 TEST(ReadStreamHeadersTest, ReadsOnlyTheHeaderRegion) {
-    FileSpec spec;
-    spec.streams = {VideoStream("XVID", 25, 1, 100), AudioStream(0x55, 2, 44100)};
-    spec.streams[0].name = "A long stream name that is passed over, never read";
-    spec.moviPayload = 1 << 20;
-    const Bytes bytes = samples::BuildAvi(spec);
+    FileLayout layout;
+    layout.streams = {VideoStream("XVID", 25, 1, 100), AudioStream(0x55, 2, 44100)};
+    layout.streams[0].name = "A long stream name that is passed over, never read";
+    layout.moviPayload = 1 << 20;
+    const Bytes bytes = samples::BuildAvi(layout);
     const WalkResult walk = Walk(bytes);
     ASSERT_TRUE(walk.streamsRead);
     const std::size_t headerListEnd = 20 + (bytes[16] | bytes[17] << 8);
     EXPECT_LE(walk.bytesRead, headerListEnd);
-    EXPECT_LT(walk.bytesRead, headerListEnd - spec.streams[0].name.size());
+    EXPECT_LT(walk.bytesRead, headerListEnd - layout.streams[0].name.size());
 }
 
 TEST(ReadStreamHeadersTest, ListsThatAreMissingOrDamaged) {
@@ -341,7 +341,7 @@ TEST(ReadStreamHeadersTest, ListCutShortByTheEndOfTheFileStillEnds) {
     // The list claims 10 MB; past the end every step repeats the last identifier.
     ByteWriter strl;
     strl.Id("strl");
-    const StreamSpec video = VideoStream("XVID", 25, 1, 1500);
+    const StreamLayout video = VideoStream("XVID", 25, 1, 1500);
     for (const Bytes& tail : {strl.bytes(), StrhChunk(video), samples::Concat(StrhChunk(video), StrfChunk(video))}) {
         const Bytes bytes = samples::Concat(samples::HeaderChain(1, 32, 32), RawList(tail, 10000000));
         const auto start = std::chrono::steady_clock::now();

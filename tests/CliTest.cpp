@@ -30,7 +30,7 @@ namespace {
 
 using samples::AudioStream;
 using samples::ByteWriter;
-using samples::FileSpec;
+using samples::FileLayout;
 using samples::VideoStream;
 using testing::TempFile;
 using Bytes = std::vector<std::uint8_t>;
@@ -185,11 +185,11 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 // Video 320x240 at 2997/100 fps for 2610 frames (90 s at the whole rate 29), then mono PCM.
 Bytes TwoStreamAvi() {
-    FileSpec spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.streams = {VideoStream("IV50", 2997, 100, 2610), AudioStream(0x0001, 1, 22050)};
-    return samples::BuildAvi(spec);
+    FileLayout layout;
+    layout.width = 320;
+    layout.height = 240;
+    layout.streams = {VideoStream("IV50", 2997, 100, 2610), AudioStream(0x0001, 1, 22050)};
+    return samples::BuildAvi(layout);
 }
 
 constexpr char kTwoStreamReport[] =
@@ -214,9 +214,9 @@ constexpr char kTwoStreamReport[] =
     "\t";
 
 Bytes AudioOnlyAvi() {
-    FileSpec spec;
-    spec.streams = {AudioStream(0x0055, 2, 44100)};
-    return samples::BuildAvi(spec);
+    FileLayout layout;
+    layout.streams = {AudioStream(0x0055, 2, 44100)};
+    return samples::BuildAvi(layout);
 }
 
 constexpr char kAudioOnlyReport[] =
@@ -381,7 +381,7 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
 
 TEST(CliTest, JsonForSeveralFilesIsAnArrayInArgumentOrder) {
     TempFile audio(AudioOnlyAvi());
-    FileSpec endless;
+    FileLayout endless;
     endless.streams = {VideoStream("XVID", 25, 0, 100)};  // a scale of 0: an infinite rate
     TempFile infinite(samples::BuildAvi(endless));
     TempFile junk(JunkBeforeStreamList());

@@ -17,8 +17,8 @@ namespace kelvara {
 namespace {
 
 using samples::AudioStream;
-using samples::FileSpec;
-using samples::StreamSpec;
+using samples::FileLayout;
+using samples::StreamLayout;
 using samples::VideoStream;
 using testing::TempFile;
 using Bytes = std::vector<std::uint8_t>;
@@ -59,10 +59,10 @@ public:
     const StreamInfo* timeStream = nullptr;
 };
 
-Bytes Avi(std::vector<StreamSpec> streams) {
-    FileSpec spec;
-    spec.streams = std::move(streams);
-    return samples::BuildAvi(spec);
+Bytes Avi(std::vector<StreamLayout> streams) {
+    FileLayout layout;
+    layout.streams = std::move(streams);
+    return samples::BuildAvi(layout);
 }
 
 std::string Report(const Bytes& bytes) {
@@ -124,7 +124,7 @@ TEST(OpenAviFileTest, FileThatAnotherProgramHoldsCannotBeOpened) {
 }
 
 TEST(OpenAviFileTest, TimeStreamAndSectionOrder) {
-    StreamSpec noFormat = VideoStream("XVID", 25, 1, 1500);
+    StreamLayout noFormat = VideoStream("XVID", 25, 1, 1500);
     const Bytes noFormatList = [&] {
         Bytes list = samples::StreamList(noFormat);
         list.resize(12 + 8 + 56);  // LIST, size, strl and the strh chunk only
@@ -193,10 +193,10 @@ TEST(OpenAviFileTest, FileExceptionPassesThroughWithTheFileClosed) {
 }
 
 TEST(OpenAviFileTest, ReadsOnlyTheHeaderRegionOfAHugeFile) {
-    FileSpec spec;
-    spec.streams = {VideoStream("XVID", 30000, 1001, 5395), AudioStream(0x55, 2, 44100)};
-    spec.streams[0].name = "A stream name that is skipped";
-    const Bytes header = samples::BuildAvi(spec);
+    FileLayout layout;
+    layout.streams = {VideoStream("XVID", 30000, 1001, 5395), AudioStream(0x55, 2, 44100)};
+    layout.streams[0].name = "A stream name that is skipped";
+    const Bytes header = samples::BuildAvi(layout);
     TempFile file(header);
     const std::uint64_t hugeSize = std::uint64_t{8} << 30;  // sparse: no disk is used
     ASSERT_EQ(::truncate(file.path().c_str(), static_cast<off_t>(hugeSize)), 0);
