@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/FileInspection.h"
+#include "cli/FileOutcome.h"
 
 namespace kelvara::cli {
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "cli/CommandLine.h"
-#include "cli/FileInspection.h"
+#include "cli/FileOutcome.h"
 #include "cli/JsonReport.h"
 #include "cli/TextOutput.h"
 

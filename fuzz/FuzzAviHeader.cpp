@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "reader/AviHeaderReader.h"
-#include "report/InspectionDriver.h"
+#include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "report/InspectionDriver.h"
+#include "report/OpenAviFile.h"
 
 #include "platform/File.h"
 #include "report/ReportFormats.h"

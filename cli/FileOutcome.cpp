@@ -1,4 +1,4 @@
-#include "cli/FileInspection.h"
+#include "cli/FileOutcome.h"
 
 #include <exception>
 #include <new>
@@ -7,7 +7,7 @@
 
 #include "cli/CommandLine.h"
 #include "platform/FileException.h"
-#include "report/InspectionDriver.h"
+#include "report/OpenAviFile.h"
 
 namespace kelvara::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "report/InspectionDriver.h"
+#include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"
 #include "samples/AviBuilder.h"
 
