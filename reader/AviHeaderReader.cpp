@@ -191,8 +191,9 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
         } else if (identifier.MatchesIgnoringCase(kStrfId)) {
             readChunkSize();
             advance += 4;
-            if (FourCC{{streamHeader[0], streamHeader[1], streamHeader[2], streamHeader[3]}} ==
-                kVideoStreamType) {
+            const FourCC streamType{{streamHeader[kFccType], streamHeader[kFccType + 1],
+                                     streamHeader[kFccType + 2], streamHeader[kFccType + 3]}};
+            if (streamType == kVideoStreamType) {
                 Read(videoFormat.data(), videoFormat.size());
                 advance += kVideoFormatBytes;
                 if (chunkSize != static_cast<std::int32_t>(kVideoFormatBytes)) {

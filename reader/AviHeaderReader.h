@@ -37,8 +37,6 @@ public:
     // has no such form within nine characters.
     static void FormatDuration(const StreamHeaderRecord& header, char (&durationText)[10]);
 
-    const MainHeaderRecord& mainHeaderRecord() const noexcept { return mainHeader; }
-
 private:
     struct FreeDeleter {
         void operator()(StreamInfo* records) const noexcept { std::free(records); }
