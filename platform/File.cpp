@@ -17,7 +17,25 @@ namespace {
 // arithmetic would overflow.
 constexpr std::uint64_t kMaxPosition = std::uint64_t{1} << 62;
 
+thread_local const ScopedPathAlias* currentAlias = nullptr;
+
 }  // namespace
+
+ScopedPathAlias::ScopedPathAlias(std::string alias, std::string target)
+    : alias_(std::move(alias)), target_(std::move(target)), previous_(currentAlias) {
+    currentAlias = this;
+}
+
+ScopedPathAlias::~ScopedPathAlias() { currentAlias = previous_; }
+
+const std::string& ScopedPathAlias::Resolve(const std::string& name) {
+    for (const ScopedPathAlias* alias = currentAlias; alias != nullptr; alias = alias->previous_) {
+        if (alias->alias_ == name) {
+            return alias->target_;
+        }
+    }
+    return name;
+}
 
 File::~File() {
     if (descriptor_ >= 0) {
@@ -45,8 +63,9 @@ bool File::Open(const char* fileName, std::uint32_t openFlags, FileException* er
     }
     // Look before opening, so that a device or FIFO is never opened at all (opening some
     // devices has side effects); the check after opening closes the race.
+    const std::string& path = ScopedPathAlias::Resolve(name);
     struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) {
+    if (::stat(path.c_str(), &status) != 0) {
         return fail(errno);
     }
     if (!S_ISREG(status.st_mode)) {
@@ -54,7 +73,7 @@ bool File::Open(const char* fileName, std::uint32_t openFlags, FileException* er
     }
     int descriptor = -1;
     do {
-        descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         return fail(errno);

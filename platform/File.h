@@ -55,4 +55,23 @@ private:
     std::string fileName_;
 };
 
+// While one lives, File::Open of exactly `alias` opens `target` instead. A path that was
+// lower-cased for the inspection so still reaches the file the user chose on a file system
+// whose names are case-sensitive. For the thread that made it; the newest one wins.
+class ScopedPathAlias {
+public:
+    ScopedPathAlias(std::string alias, std::string target);
+    ScopedPathAlias(const ScopedPathAlias&) = delete;
+    ScopedPathAlias& operator=(const ScopedPathAlias&) = delete;
+    ~ScopedPathAlias();
+
+    // The path to open for `name`.
+    static const std::string& Resolve(const std::string& name);
+
+private:
+    std::string alias_;
+    std::string target_;
+    const ScopedPathAlias* previous_;
+};
+
 }  // namespace kelvara::platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform-qt/Dialog.h"
+
+namespace kelvara::app {
+
+// The About box: product name, copyright, credit, home page and picture; OK closes it.
+class AboutDialog : public platform::qt::Dialog {
+    Q_OBJECT
+
+public:
+    explicit AboutDialog(QWidget* owner = nullptr);
+};
+
+}  // namespace kelvara::app

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <string>
+
+#include "report/OpenAviFile.h"
+
+namespace kelvara::app {
+
+// The application object: starts the toolkit, runs the main dialog modally, and the program
+// ends when the dialog ends, whichever way it ended.
+class InspectorApp : public QApplication {
+    Q_OBJECT
+
+public:
+    InspectorApp(int& argc, char** argv);
+
+    // Runs the main dialog; false, since there is nothing left to run after it.
+    bool InitInstance();
+
+    // The program file's name without its extension: the caption of message boxes that bring
+    // none of their own.
+    static std::string ApplicationName();
+
+    // F1: the program brings no help file, so it says where help is.
+    static void OnHelp(MessageSink& messages);
+};
+
+inline constexpr std::string_view kHelpMessage =
+    "Kelvara has no help file of its own.\n\n"
+    "Choose \"Open AVI File\" and pick an AVI file: the report shows its streams, read from the "
+    "file's headers alone. The file is never changed.\n\n"
+    "For more, see the manual page: man kelvara";
+
+}  // namespace kelvara::app

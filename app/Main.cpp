@@ -1,0 +1,7 @@
+#include "app/InspectorApp.h"
+
+int main(int argc, char** argv) {
+    kelvara::app::InspectorApp app(argc, argv);
+    app.InitInstance();
+    return 0;
+}

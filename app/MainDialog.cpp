@@ -1,0 +1,165 @@
+#include "app/MainDialog.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QKeySequence>
+#include <QPainter>
+#include <QShortcut>
+#include <QStyle>
+
+#include <new>
+#include <string>
+
+#include "app/AboutDialog.h"
+#include "app/InspectorApp.h"
+#include "app/LowerCasePath.h"
+#include "app/Resources.h"
+#include "platform-qt/MessageBox.h"
+#include "platform/File.h"
+
+namespace kelvara::app {
+
+using platform::qt::kMfSeparator;
+using platform::qt::kMfString;
+using platform::qt::kScClose;
+
+MainDialog::MainDialog(QWidget* parent)
+    : Dialog(MainDialogTemplate(), parent),
+      ownChooser_(std::make_unique<OpenAviFileDialog>()),
+      ownMessages_(std::make_unique<platform::qt::MessageBox>(this)),
+      chooser_(ownChooser_.get()),
+      messages_(ownMessages_.get()) {
+    Init();
+}
+
+MainDialog::MainDialog(FileChooser& chooser, MessageSink& messages, QWidget* parent)
+    : Dialog(MainDialogTemplate(), parent), chooser_(&chooser), messages_(&messages) {
+    Init();
+}
+
+void MainDialog::Init() {
+    appIcon = LoadIcon(IDI_APP_ICON);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { InspectorApp::OnHelp(*messages_); });
+    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
+}
+
+MainDialog::~MainDialog() = default;
+
+void MainDialog::DoDataExchange() {
+    if (reportView == nullptr) {
+        reportView = qobject_cast<platform::qt::RichEditCtrl*>(GetDlgItem(IDC_REPORT_VIEW));
+    }
+}
+
+bool MainDialog::OnInitDialog() {
+    Dialog::OnInitDialog();
+    DoDataExchange();
+    if (platform::qt::SystemMenu* systemMenu = GetSystemMenu(false)) {
+        const QString aboutItem = LoadString(IDS_ABOUT_ITEM);
+        if (!aboutItem.isEmpty()) {
+            systemMenu->AppendMenu(kMfSeparator, 0, QString());
+            systemMenu->AppendMenu(kMfString, IDM_ABOUT_COMMAND, aboutItem);
+        }
+    }
+    // The big and the small icon are the one loaded icon; the toolkit picks each size from it.
+    setWindowIcon(appIcon);
+    return true;
+}
+
+void MainDialog::OnOK() {
+    DoDataExchange();
+    Dialog::OnOK();
+}
+
+platform::qt::SystemMenu* MainDialog::GetSystemMenu(bool revert) {
+    if (systemMenu_ == nullptr || revert) {
+        delete systemMenu_;
+        systemMenu_ = new platform::qt::SystemMenu(this, [this](std::uint32_t id) { OnSysCommand(id, 0); });
+        // Moving belongs to the window manager; closing the window this program can do itself.
+        systemMenu_->AppendMenu(kMfString, kScClose, QStringLiteral("&Close\tAlt+F4"));
+    }
+    return systemMenu_;
+}
+
+void MainDialog::ShowSystemMenu(const QPoint& globalPosition) {
+    if (platform::qt::SystemMenu* systemMenu = GetSystemMenu(false)) {
+        systemMenu->popup(globalPosition);
+    }
+}
+
+void MainDialog::contextMenuEvent(QContextMenuEvent* event) {
+    ShowSystemMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : mapToGlobal(QPoint(0, 0)));
+    event->accept();
+}
+
+void MainDialog::OnSysCommand(std::uint32_t id, std::intptr_t /*lParam*/) {
+    if ((id & 0xFFF0) == IDM_ABOUT_COMMAND) {
+        AboutDialog about(this);
+        about.DoModal();
+        return;
+    }
+    DefaultSysCommand(id);
+}
+
+void MainDialog::OnCommand(int id) {
+    if (id != IDC_OPEN_BUTTON) {
+        return;
+    }
+    // As the framework does for any handler: an exception ends the command, not the program,
+    // and the view keeps what it shows.
+    try {
+        OnOpenAviFile();
+    } catch (const platform::FileException& error) {
+        messages_->ShowMessage(std::string("The file could not be read.\n\n") + error.what(), InspectorApp::ApplicationName(),
+                              MessageIcon::Exclamation);
+    } catch (const std::bad_alloc&) {
+        messages_->ShowMessage("Out of memory.", InspectorApp::ApplicationName(), MessageIcon::Exclamation);
+    } catch (const std::exception& error) {
+        messages_->ShowMessage(error.what(), InspectorApp::ApplicationName(), MessageIcon::Exclamation);
+    }
+}
+
+void MainDialog::OnOpenAviFile() {
+    const QString path = chooser_->ChooseAviFile(this);
+    if (path.isEmpty()) {
+        reportView->SetSel(0, -1);
+        reportView->ReplaceSel("");
+        messages_->ShowMessage(kChooseFileMessage, kChooseFileCaption, MessageIcon::None);
+        return;
+    }
+    const std::string lowered = QFile::encodeName(LowerCasePath(path)).toStdString();
+    // File names here are case-sensitive: the lower-cased path must still open the chosen file,
+    // not a neighbour whose name differs only in case.
+    const platform::ScopedPathAlias chosen(lowered, QFile::encodeName(path).toStdString());
+    OpenAviFile(lowered.c_str());
+}
+
+void MainDialog::OpenAviFile(const char* path) {
+    kelvara::OpenAviFile(path, *reportView, *messages_, InspectorApp::ApplicationName());
+}
+
+void MainDialog::paintEvent(QPaintEvent* event) { OnPaint(event); }
+
+void MainDialog::OnPaint(QPaintEvent* event) {
+    if (!isMinimized()) {
+        Dialog::paintEvent(event);
+        return;
+    }
+    // Only where the window system lets a minimised window paint itself.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const int iconSize = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
+    const QSize icon(iconSize, iconSize);
+    appIcon.paint(&painter, QRect(MinimisedIconPosition(rect(), icon), icon));
+}
+
+QPoint MinimisedIconPosition(const QRect& client, const QSize& icon) {
+    const std::int32_t width = client.right() - client.left() + 1;
+    const std::int32_t height = client.bottom() - client.top() + 1;
+    // Signed, truncating toward zero: an empty client area gives -15, not -16.
+    return QPoint((width - icon.width() + 1) / 2, (height - icon.height() + 1) / 2);
+}
+
+}  // namespace kelvara::app

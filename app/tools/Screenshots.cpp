@@ -1,0 +1,72 @@
+// Grabs the main dialog with the report of a file, and the About box, to PNG pictures for the
+// README. Usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/AboutDialog.h"
+#include "app/FileChooser.h"
+#include "app/MainDialog.h"
+#include "platform-qt/MessageBox.h"
+
+namespace {
+
+class FixedChoice : public kelvara::app::FileChooser {
+public:
+    explicit FixedChoice(QString path) : path_(std::move(path)) {}
+    QString ChooseAviFile(QWidget*) override { return path_; }
+
+private:
+    QString path_;
+};
+
+class Failure : public kelvara::MessageSink {
+public:
+    void ShowMessage(std::string_view text, std::string_view, kelvara::MessageIcon) override {
+        std::fprintf(stderr, "kelvara-screenshots: %.*s\n", static_cast<int>(text.size()), text.data());
+        failed = true;
+    }
+    bool failed = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fputs("usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER\n", stderr);
+        return 64;
+    }
+    const QDir output(QString::fromLocal8Bit(argv[2]));
+    FixedChoice chooser(QString::fromLocal8Bit(argv[1]));
+    Failure messages;
+    kelvara::app::MainDialog dialog(chooser, messages);
+    dialog.Create();
+    dialog.show();
+    dialog.OnOpenAviFile();
+    if (messages.failed) {
+        return 1;
+    }
+    int status = 0;
+    QTimer::singleShot(200, [&] {
+        if (!dialog.grab().save(output.filePath(QStringLiteral("kelvara-main.png")))) {
+            status = 1;
+        }
+        kelvara::app::AboutDialog about(&dialog);
+        about.Create();
+        about.show();
+        QTimer::singleShot(200, &about, [&] {
+            if (!about.grab().save(output.filePath(QStringLiteral("kelvara-about.png")))) {
+                status = 1;
+            }
+            about.accept();
+        });
+        about.exec();
+        app.quit();
+    });
+    app.exec();
+    return status;
+}

@@ -1,0 +1,199 @@
+#include "platform-qt/RichEditCtrl.h"
+
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform-qt/DialogTemplate.h"
+
+namespace kelvara::platform::qt {
+
+namespace {
+
+QColor FromColorRef(std::uint32_t colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+std::uint32_t ToColorRef(const QColor& colour) {
+    return Rgb(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+               static_cast<std::uint8_t>(colour.blue()));
+}
+
+}  // namespace
+
+RichEditCtrl::RichEditCtrl(std::uint32_t style, QWidget* parent) : QTextEdit(parent) {
+    document()->setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setTabChangesFocus(true);
+    if ((style & kEsReadOnly) != 0) {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    if ((style & kEsMultiline) != 0 && (style & kEsAutoHScroll) != 0) {
+        setLineWrapMode(QTextEdit::NoWrap);
+    }
+    setVerticalScrollBarPolicy((style & kWsVScroll) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy((style & kWsHScroll) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if ((style & kWsBorder) == 0) {
+        setFrameShape(QFrame::NoFrame);
+    }
+    // A rich-text control's default tab stops are every half inch.
+    setTabStopDistance(logicalDpiX() / 2.0);
+    // The text brings its own colours, made for a light page: keep the page light whatever the
+    // desktop's theme, so that the report reads the same everywhere.
+    QPalette page = palette();
+    page.setColor(QPalette::Base, Qt::white);
+    page.setColor(QPalette::Text, Qt::black);
+    setPalette(page);
+}
+
+void RichEditCtrl::GetSel(std::int32_t& start, std::int32_t& end) const {
+    const QTextCursor cursor = textCursor();
+    start = cursor.selectionStart();
+    end = cursor.selectionEnd();
+}
+
+void RichEditCtrl::SetSel(std::int32_t start, std::int32_t end) {
+    const std::int32_t length = TextLength();
+    auto clamp = [length](std::int32_t position) { return position < 0 ? length : std::min(position, length); };
+    // -1 as the end means the end of the text; a negative start leaves only an insertion point
+    // at the end of the range.
+    const std::int32_t to = clamp(end);
+    const std::int32_t from = start < 0 ? to : clamp(start);
+    QTextCursor cursor(document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    pendingFormat_.reset();
+}
+
+void RichEditCtrl::SetSelectionCharFormat(CharFormat& format) {
+    format.cbSize = kCharFormatSize;
+    QTextCursor cursor = textCursor();
+    const QTextCharFormat change = ToQt(format);
+    if (!cursor.hasSelection()) {
+        QTextCharFormat next = InsertionFormat(cursor);
+        next.merge(change);
+        pendingFormat_ = next;
+        return;
+    }
+    cursor.mergeCharFormat(change);
+}
+
+void RichEditCtrl::ReplaceSel(const char* text) {
+    QTextCursor cursor = textCursor();
+    const QTextCharFormat format = InsertionFormat(cursor);
+    const std::size_t count = text != nullptr ? std::strlen(text) : 0;
+    const qsizetype room = std::numeric_limits<std::int32_t>::max() - 1 -
+                           (TextLength() - (cursor.selectionEnd() - cursor.selectionStart()));
+    const QString inserted = QString::fromLatin1(text, static_cast<qsizetype>(std::min<std::size_t>(count, room)));
+    if (inserted.isEmpty()) {
+        cursor.removeSelectedText();
+    } else {
+        cursor.insertText(inserted, format);
+    }
+    setTextCursor(cursor);
+    pendingFormat_.reset();
+}
+
+std::int32_t RichEditCtrl::TextLength() const { return document()->characterCount() - 1; }
+
+std::string RichEditCtrl::PlainText() const {
+    // toPlainText() would turn non-breaking spaces into spaces; the raw text keeps every byte,
+    // with paragraph separators for line breaks.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    if (!text.isEmpty() && text.back() == QLatin1Char('\n') && text.size() > TextLength()) {
+        text.chop(1);
+    }
+    return text.toLatin1().toStdString();
+}
+
+QTextCharFormat RichEditCtrl::QtFormatAt(std::int32_t position) const {
+    const QTextBlock block = document()->findBlock(position);
+    if (position == block.position() + block.length() - 1) {
+        // A line break: its format is the one the next line starts with.
+        return block.next().isValid() ? block.next().charFormat() : block.charFormat();
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (position >= fragment.position() && position < fragment.position() + fragment.length()) {
+            return fragment.charFormat();
+        }
+    }
+    return block.charFormat();
+}
+
+CharFormat RichEditCtrl::FormatAt(std::int32_t position) const {
+    const QTextCharFormat shown = QtFormatAt(position);
+    CharFormat format;
+    format.cbSize = kCharFormatSize;
+    format.dwMask = kCfmSize | kCfmColor | kCfmFace | kCfmBold | kCfmItalic | kCfmUnderline;
+    const QStringList families = shown.fontFamilies().toStringList();
+    format.SetFaceName((families.isEmpty() ? shown.font().family() : families.front()).toStdString());
+    format.yHeight = static_cast<std::int32_t>(std::lround(shown.font().pointSizeF() * 20.0));
+    format.crTextColor = ToColorRef(shown.foreground().color());
+    format.dwEffects = (shown.font().bold() ? kCfeBold : 0u) | (shown.fontItalic() ? kCfeItalic : 0u) |
+                       (shown.fontUnderline() ? kCfeUnderline : 0u);
+    return format;
+}
+
+QTextCharFormat RichEditCtrl::ToQt(const CharFormat& format) {
+    QTextCharFormat change;
+    if ((format.dwMask & kCfmFace) != 0) {
+        change.setFontFamilies(QStringList{QString::fromLatin1(format.FaceName().data(),
+                                                               static_cast<qsizetype>(format.FaceName().size()))});
+    }
+    if ((format.dwMask & kCfmSize) != 0 && format.yHeight > 0) {
+        change.setFontPointSize(format.yHeight / 20.0);
+    }
+    if ((format.dwMask & kCfmColor) != 0) {
+        change.setForeground(FromColorRef(format.crTextColor));
+    }
+    if ((format.dwMask & kCfmBold) != 0) {
+        change.setFontWeight((format.dwEffects & kCfeBold) != 0 ? QFont::Bold : QFont::Normal);
+    }
+    if ((format.dwMask & kCfmItalic) != 0) {
+        change.setFontItalic((format.dwEffects & kCfeItalic) != 0);
+    }
+    if ((format.dwMask & kCfmUnderline) != 0) {
+        change.setFontUnderline((format.dwEffects & kCfeUnderline) != 0);
+    }
+    return change;
+}
+
+// New text takes the format set on the empty selection, else that of the first selected
+// character, else that of the character before the insertion point.
+QTextCharFormat RichEditCtrl::InsertionFormat(const QTextCursor& cursor) const {
+    if (pendingFormat_) {
+        return *pendingFormat_;
+    }
+    if (cursor.hasSelection()) {
+        return QtFormatAt(cursor.selectionStart());
+    }
+    if (cursor.position() > 0) {
+        return QtFormatAt(cursor.position() - 1);
+    }
+    return QTextCharFormat();
+}
+
+void RichEditCtrl::contextMenuEvent(QContextMenuEvent* event) {
+    // The keyboard's menu keys belong to the window's own menu; the mouse gets Copy and Select All.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::contextMenuEvent(event);
+}
+
+}  // namespace kelvara::platform::qt

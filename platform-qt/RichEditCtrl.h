@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QTextCharFormat>
+#include <QTextEdit>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "report/CharFormat.h"
+#include "report/ReportSurface.h"
+
+namespace kelvara::platform::qt {
+
+// The rich-text control of the dialogs: multi-line, lines not wrapped, read-only to the user,
+// who can still scroll, select and copy; programs write into it through the report surface.
+// Text is single-byte, one character per byte, positions count characters from 0.
+class RichEditCtrl : public QTextEdit, public ReportSurface {
+    Q_OBJECT
+
+public:
+    explicit RichEditCtrl(std::uint32_t style, QWidget* parent = nullptr);
+
+    void GetSel(std::int32_t& start, std::int32_t& end) const override;
+    void SetSel(std::int32_t start, std::int32_t end) override;
+    void SetSelectionCharFormat(CharFormat& format) override;
+    void ReplaceSel(const char* text) override;
+
+    std::int32_t TextLength() const;
+    std::string PlainText() const;
+    // The character format shown at `position`: face, height, colour and effects, as the view
+    // really holds them.
+    CharFormat FormatAt(std::int32_t position) const;
+    QTextCharFormat QtFormatAt(std::int32_t position) const;
+
+    static QTextCharFormat ToQt(const CharFormat& format);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QTextCharFormat InsertionFormat(const QTextCursor& cursor) const;
+    void FlushLater();
+
+    std::optional<QTextCharFormat> pendingFormat_;  // set on an empty selection, for the next insertion
+    bool editing_ = false;
+};
+
+}  // namespace kelvara::platform::qt
