@@ -55,10 +55,49 @@ RichEditCtrl::RichEditCtrl(std::uint32_t style, QWidget* parent) : QTextEdit(par
     page.setColor(QPalette::Base, Qt::white);
     page.setColor(QPalette::Text, Qt::black);
     setPalette(page);
+
+    cursor_ = QTextCursor(document());
+    const auto followUser = [this] {
+        if (!batching_) {
+            cursor_ = textCursor();
+            pendingFormat_.reset();
+        }
+    };
+    connect(this, &QTextEdit::cursorPositionChanged, this, followUser);
+    connect(this, &QTextEdit::selectionChanged, this, followUser);
+}
+
+RichEditCtrl::~RichEditCtrl() {
+    if (batching_) {
+        cursor_.endEditBlock();
+    }
+}
+
+void RichEditCtrl::BeginBatch() {
+    if (batching_) {
+        return;
+    }
+    cursor_.beginEditBlock();
+    batching_ = true;
+    replacedAll_ = false;
+    QMetaObject::invokeMethod(this, &RichEditCtrl::EndBatch, Qt::QueuedConnection);
+}
+
+void RichEditCtrl::EndBatch() {
+    if (!batching_) {
+        return;
+    }
+    cursor_.endEditBlock();
+    if (replacedAll_) {
+        // A new text is read from its start.
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+    }
+    batching_ = false;
 }
 
 void RichEditCtrl::GetSel(std::int32_t& start, std::int32_t& end) const {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor& cursor = cursor_;
     start = cursor.selectionStart();
     end = cursor.selectionEnd();
 }
@@ -70,39 +109,39 @@ void RichEditCtrl::SetSel(std::int32_t start, std::int32_t end) {
     // at the end of the range.
     const std::int32_t to = clamp(end);
     const std::int32_t from = start < 0 ? to : clamp(start);
-    QTextCursor cursor(document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    BeginBatch();
+    cursor_.setPosition(from);
+    cursor_.setPosition(to, QTextCursor::KeepAnchor);
     pendingFormat_.reset();
 }
 
 void RichEditCtrl::SetSelectionCharFormat(CharFormat& format) {
     format.cbSize = kCharFormatSize;
-    QTextCursor cursor = textCursor();
+    BeginBatch();
     const QTextCharFormat change = ToQt(format);
-    if (!cursor.hasSelection()) {
-        QTextCharFormat next = InsertionFormat(cursor);
+    if (!cursor_.hasSelection()) {
+        QTextCharFormat next = InsertionFormat(cursor_);
         next.merge(change);
         pendingFormat_ = next;
         return;
     }
-    cursor.mergeCharFormat(change);
+    cursor_.mergeCharFormat(change);
 }
 
 void RichEditCtrl::ReplaceSel(const char* text) {
-    QTextCursor cursor = textCursor();
+    BeginBatch();
+    QTextCursor& cursor = cursor_;
     const QTextCharFormat format = InsertionFormat(cursor);
     const std::size_t count = text != nullptr ? std::strlen(text) : 0;
     const qsizetype room = std::numeric_limits<std::int32_t>::max() - 1 -
                            (TextLength() - (cursor.selectionEnd() - cursor.selectionStart()));
     const QString inserted = QString::fromLatin1(text, static_cast<qsizetype>(std::min<std::size_t>(count, room)));
+    replacedAll_ = replacedAll_ || (cursor.selectionStart() == 0 && cursor.selectionEnd() == TextLength());
     if (inserted.isEmpty()) {
         cursor.removeSelectedText();
     } else {
         cursor.insertText(inserted, format);
     }
-    setTextCursor(cursor);
     pendingFormat_.reset();
 }
 

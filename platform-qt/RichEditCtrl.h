@@ -20,6 +20,7 @@ class RichEditCtrl : public QTextEdit, public ReportSurface {
 
 public:
     explicit RichEditCtrl(std::uint32_t style, QWidget* parent = nullptr);
+    ~RichEditCtrl() override;
 
     void GetSel(std::int32_t& start, std::int32_t& end) const override;
     void SetSel(std::int32_t start, std::int32_t end) override;
@@ -40,10 +41,17 @@ protected:
 
 private:
     QTextCharFormat InsertionFormat(const QTextCursor& cursor) const;
-    void FlushLater();
+    // Changes made before control returns to the event loop form one batch: the document is
+    // laid out once, when the batch ends, not at every change.
+    void BeginBatch();
+    void EndBatch();
 
     std::optional<QTextCharFormat> pendingFormat_;  // set on an empty selection, for the next insertion
-    bool editing_ = false;
+    // The surface's selection. It follows the user's, but the surface moves it without moving
+    // the widget's caret, which would lay the whole text out to scroll to it.
+    QTextCursor cursor_;
+    bool batching_ = false;
+    bool replacedAll_ = false;
 };
 
 }  // namespace kelvara::platform::qt

@@ -80,6 +80,32 @@ TEST(FileOpenTest, FailsWhileAnotherProgramHoldsTheFileExclusively) {
     EXPECT_TRUE(file.Open(existing.path().c_str(), kReadFlags));
 }
 
+TEST(FileOpenTest, AnAliasOpensItsTargetOnlyWhileItLives) {
+    TempFile first({'1'});
+    TempFile second({'2'});
+    const std::string alias = "/no/such/folder/clip.avi";
+    auto firstByte = [](const std::string& path) {
+        File file;
+        char byte = 0;
+        if (!file.Open(path.c_str(), File::modeRead)) return '-';
+        file.Read(&byte, 1);
+        EXPECT_EQ(file.GetFileName(), path);  // messages keep the name they were given
+        return byte;
+    };
+    EXPECT_EQ(firstByte(alias), '-');
+    {
+        const ScopedPathAlias outer(alias, first.path());
+        EXPECT_EQ(firstByte(alias), '1');
+        {
+            const ScopedPathAlias inner(alias, second.path());
+            EXPECT_EQ(firstByte(alias), '2');
+            EXPECT_EQ(firstByte(first.path()), '1');  // other names are untouched
+        }
+        EXPECT_EQ(firstByte(alias), '1');
+    }
+    EXPECT_EQ(firstByte(alias), '-');
+}
+
 TEST(FileReadTest, ShortReadAtTheEndLeavesTheRestOfTheDestination) {
     TempFile existing({'a', 'b', 'c', 'd', 'e', 'f'});
     struct stat before {};

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -120,6 +122,20 @@ TEST_F(OpenCommandTest, AChosenFileShowsItsFormattedReport) {
     EXPECT_EQ(value.crTextColor, Rgb(10, 10, 10));
     EXPECT_EQ(value.yHeight, 250);
     EXPECT_EQ(value.dwEffects, kCfeItalic);
+
+    // The selection ends as an insertion point at the very end, and the view shows the start.
+    QApplication::processEvents();
+    std::int32_t start = 0, end = 0;
+    dialog.reportView->GetSel(start, end);
+    EXPECT_EQ(start, static_cast<std::int32_t>(kTwoStreamReport.size()));
+    EXPECT_EQ(end, start);
+    EXPECT_EQ(dialog.reportView->verticalScrollBar()->value(), 0);
+    // What the user selects is what the surface selects.
+    dialog.reportView->setFocus();
+    QTest::keyClick(dialog.reportView, Qt::Key_A, Qt::ControlModifier);
+    dialog.reportView->GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, static_cast<std::int32_t>(kTwoStreamReport.size()));
 }
 
 TEST_F(OpenCommandTest, CapitalsAreLoweredYetTheChosenFileIsRead) {

@@ -134,6 +134,8 @@ const std::vector<Sequence> kSequences = {
       Select(0, -1, "a-\n\tc", 0, 5)}},
 };
 
+void PrintTo(const Sequence& sequence, std::ostream* out) { *out << sequence.name; }
+
 class SurfaceBehaviourTest : public ::testing::TestWithParam<Sequence> {};
 
 TEST_P(SurfaceBehaviourTest, BothSurfacesAgreeWithTheTable) {
