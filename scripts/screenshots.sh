@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Grabs the main dialog with a real report, and the About box, to docs/*.png, on Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh build
+mkdir -p docs
+build/samples/make-sample-avi build/sample.avi
+unset QT_QPA_PLATFORM
+xvfb-run -a -s "-screen 0 1280x1024x24" build/app/kelvara-screenshots build/sample.avi docs
+echo "wrote docs/kelvara-main.png and docs/kelvara-about.png"

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Drives the real program on a real X server (Xvfb): the window "Kelvara" appears with a size
+# that cannot be changed, the About box opens from the keyboard, and Return ends the program
+# with status 0. Usage: EndToEnd.sh PATH_TO_KELVARA
+set -euo pipefail
+program=$1
+
+if [ -z "${KELVARA_E2E_INSIDE:-}" ]; then
+  export KELVARA_E2E_INSIDE=1
+  unset QT_QPA_PLATFORM
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+fail() { echo "end-to-end: $*" >&2; kill "$pid" 2>/dev/null || true; exit 1; }
+
+# Polls for a visible window with exactly this title, for at most 20 seconds.
+wait_for_window() {
+  local title=$1 found=""
+  for _ in $(seq 1 400); do
+    found=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# The server may still be coming up when this starts.
+for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+
+"$program" &
+pid=$!
+window=$(wait_for_window "Kelvara") || fail "no window titled Kelvara"
+[ "$(xdotool getwindowname "$window")" = "Kelvara" ] || fail "wrong title"
+
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+minimum=$(sed -n 's/.*program specified minimum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
+maximum=$(sed -n 's/.*program specified maximum size: \([0-9]* by [0-9]*\).*/\1/p' <<<"$hints")
+[ -n "$minimum" ] && [ "$minimum" = "$maximum" ] || fail "the window can be resized: $hints"
+echo "end-to-end: window $window, fixed size $minimum"
+
+xdotool windowfocus --sync "$window"
+# The window's menu from the keyboard, then A for About.
+xdotool key --clearmodifiers alt+space
+sleep 0.3
+xdotool key a
+about=$(wait_for_window "About Kelvara") || fail "Alt+Space, A did not open the About box"
+xdotool windowfocus --sync "$about"
+xdotool key Return
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 || break
+  sleep 0.05
+done
+xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 && fail "Return did not close the About box"
+
+xdotool windowfocus --sync "$window"
+xdotool key Return
+for _ in $(seq 1 200); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && fail "Return did not end the program"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "end-to-end: Return ended the program with status 0"
