@@ -186,6 +186,11 @@ TEST_F(MainDialogTest, TheMenuOpensFromMouseAndKeysAndAPicksAbout) {
         return isSystemMenu;
     };
     EXPECT_TRUE(openedBy([&] { QTest::keyClick(&dialog, Qt::Key_Space, Qt::AltModifier); }));
+    EXPECT_TRUE(openedBy([&] { QTest::keyClick(dialog.reportView, Qt::Key_F10, Qt::ShiftModifier); }));
+    EXPECT_TRUE(openedBy([&] {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), dialog.GetDlgItem(IDOK)->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(dialog.GetDlgItem(IDOK), &event);
+    }));
     EXPECT_TRUE(openedBy([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(300, 440), dialog.mapToGlobal(QPoint(300, 440)));
         QApplication::sendEvent(&dialog, &event);
