@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QImageReader>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include "app/AboutDialog.h"
 #include "app/InspectorApp.h"
 #include "app/Resources.h"
+#include "platform-qt/MessageBox.h"
 #include "tests/gui/GuiTestSupport.h"
 
 namespace kelvara::app {
@@ -133,6 +135,42 @@ TEST_F(MainDialogTest, TheReportViewCanBeSelectedAndCopiedButNotEdited) {
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->text(), QStringLiteral("report text"));
     EXPECT_TRUE(copied->hasHtml());  // the formatting goes along
+}
+
+TEST_F(MainDialogTest, TabStopsEveryHalfInch) {
+    EXPECT_DOUBLE_EQ(dialog.reportView->tabStopDistance(), dialog.reportView->logicalDpiX() / 2.0);
+}
+
+TEST_F(MainDialogTest, MessageBoxesAreModalWarningsOwnedByTheDialog) {
+    platform::qt::MessageBox boxes(&dialog);
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        bool ownedByDialog;
+    };
+    std::vector<Seen> seen;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                            box->parentWidget() == &dialog});
+            box->accept();
+        }
+    });
+    timer.start(5);
+    boxes.ShowMessage("The file is corrupted!", "kelvara", MessageIcon::Exclamation);
+    boxes.ShowMessage("Please choose the AVI file", "AVI Files Info", MessageIcon::None);
+    timer.stop();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].title, QStringLiteral("kelvara"));
+    EXPECT_EQ(seen[0].text, QStringLiteral("The file is corrupted!"));
+    EXPECT_EQ(seen[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(seen[1].icon, QMessageBox::NoIcon);
+    for (const Seen& box : seen) {
+        EXPECT_EQ(box.buttons, QMessageBox::Ok);
+        EXPECT_TRUE(box.ownedByDialog);
+    }
 }
 
 TEST_F(MainDialogTest, TheReportPageStaysLightUnderADarkTheme) {
