@@ -1,5 +1,5 @@
 # Shortcuts for the scripts, which are what the README's commands call.
-.PHONY: run test build bench clean
+.PHONY: run test build bench package clean
 
 build:
 	@bash scripts/build.sh build
@@ -12,6 +12,9 @@ test:
 
 bench:
 	@bash scripts/bench.sh
+
+package:
+	@bash scripts/package.sh
 
 clean:
 	rm -rf build build-asan

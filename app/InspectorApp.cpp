@@ -10,7 +10,7 @@ namespace kelvara::app {
 InspectorApp::InspectorApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
     setWindowIcon(LoadIcon(IDI_APP_ICON));
-    setDesktopFileName(QStringLiteral("kelvara"));
+    setDesktopFileName(QStringLiteral(KELVARA_APP_ID));
 }
 
 bool InspectorApp::InitInstance() {

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks what a user gets from it: the file list, the
+# dependencies, the validators of the desktop entry, the metadata and the manual pages,
+# lintian, and the unpacked kelvara-report at work.
+# Usage: CheckPackage.sh BUILD_DIR APP_ID VERSION
+set -euo pipefail
+build=$1 app_id=$2 version=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "package: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null 2>&1) || fail "cpack failed"
+deb=$(ls "$scratch"/out/kelvara_"$version"_*.deb)
+echo "package: $(basename "$deb")"
+
+listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/kelvara ./usr/bin/kelvara-report \
+    "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
+    "./usr/share/icons/hicolor/16x16/apps/$app_id.png" "./usr/share/icons/hicolor/32x32/apps/$app_id.png" \
+    "./usr/share/icons/hicolor/48x48/apps/$app_id.png" \
+    ./usr/share/man/man1/kelvara.1.gz ./usr/share/man/man1/kelvara-report.1.gz \
+    ./usr/share/doc/kelvara/copyright ./usr/share/doc/kelvara/changelog.gz; do
+  grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
+done
+outside=$(grep -vE '^\./(usr/.*)?$' <<<"$listing" || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in fonts-liberation libqt6widgets6 libc6; do
+  grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+
+dpkg-deb -x "$deb" "$scratch/root"
+desktop-file-validate "$scratch/root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
+  fail "AppStream metadata: $(appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml")"
+for page in "$scratch"/root/usr/share/man/man1/*.1.gz; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "kelvara" || fail "$(basename "$page") renders empty"
+done
+
+report="$scratch/root/usr/bin/kelvara-report"
+[ "$("$report" --version)" = "kelvara-report $version" ] || fail "--version says: $("$report" --version)"
+"$build/samples/make-sample-avi" "$scratch/sample.avi"
+expected=$'  General:\n\tType:\t\t\tAVI\n\tStreams:\t\t2\n\tTime:\t\t\t0:03:06\n\t\n  Stream 1:\n\tType:\t\t\tVideo\n\tFrame Size:\t\t640x480\n\tFps:\t\t\t29.970\n\tCompression:\tXviD MPEG-4 Codec\n\tCompany:\t\tXvid Development Team\n\t\n  Stream 2:\n\tType:\t\t\tAudio\n\tSampling Rate:\t44100 Hz\n\tChannels:\t\t2\n\tCompression:\tFraunhofer IIS-A MPEG Layer 3\n\tCompany:\t\tFraunhofer-Gesellschaft\n\t'
+[ "$("$report" "$scratch/sample.avi"; echo x)" = "${expected}x" ] || fail "the unpacked kelvara-report reports the sample differently"
+
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 ||
+  fail "lintian: $(cat "$scratch/lintian")"
+echo "package: all checks passed"
