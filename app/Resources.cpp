@@ -25,7 +25,7 @@ constexpr std::array kAboutDialogControls{
     ControlTemplate{kIdStatic, ControlClass::Static, "Kelvara", 81, 8, 119, 8, 0x50020080},
     ControlTemplate{kIdStatic, ControlClass::Static, "Copyright \xA9 2026 the authors", 81, 18, 119, 8, 0x50020000},
     ControlTemplate{IDOK, ControlClass::Button, "OK", 198, 7, 50, 14, 0x50030001},
-    ControlTemplate{kIdStatic, ControlClass::Static, "Made by the Kelvara team", 81, 34, 111, 8, 0x50020000},
+    ControlTemplate{kIdStatic, ControlClass::Static, "Version " KELVARA_VERSION ", Kelvara team", 81, 34, 111, 8, 0x50020000},
     ControlTemplate{kIdStatic, ControlClass::Static, KELVARA_HOMEPAGE_SHORT, 81, 44, 96, 8, 0x50020000},
     ControlTemplate{kIdStatic, ControlClass::Static, "#130", 7, 7, 67, 46, 0x5000000E},
 };
