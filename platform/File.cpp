@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstddef>
 #include <utility>
 
@@ -94,6 +95,8 @@ bool File::Open(const char* fileName, std::uint32_t openFlags, FileException* er
     descriptor_ = descriptor;
     position_ = 0;
     fileName_ = name;
+    readAheadEnd_ = 0;
+    DropBlock();
     return true;
 }
 
@@ -104,8 +107,63 @@ std::uint32_t File::Read(void* buffer, std::uint32_t count) {
     auto* destination = static_cast<std::byte*>(buffer);
     std::uint32_t delivered = 0;
     while (delivered < count) {
+        const std::uint64_t at = position_ + delivered;
+        const std::uint32_t wanted = count - delivered;
+        const bool inSpan = at >= blockStart_ && at < blockStart_ + blockSpan_;
+        if (!inSpan && !FetchBlock(at, wanted)) {
+            delivered += ReadFromSystem(destination + delivered, wanted, at);
+            break;
+        }
+        if (at >= blockStart_ + blockLength_) {
+            break;  // the file ended inside the block: the rest of the destination stays as it was
+        }
+        const std::uint64_t held = blockStart_ + blockLength_ - at;
+        const std::uint32_t take = held < wanted ? static_cast<std::uint32_t>(held) : wanted;
+        std::memcpy(destination + delivered, block_.data() + (at - blockStart_), take);
+        delivered += take;
+    }
+    position_ += delivered;
+    bytesRead_ += delivered;
+    return delivered;
+}
+
+bool File::FetchBlock(std::uint64_t at, std::uint32_t wanted) {
+    if (at >= readAheadEnd_ || wanted > kBlockSize) {
+        return false;
+    }
+    const std::uint64_t ahead = readAheadEnd_ - at;
+    const std::uint64_t span = ahead < kBlockSize ? (ahead > wanted ? ahead : wanted) : kBlockSize;
+    DropBlock();
+    std::uint64_t got = 0;
+    while (got < span) {
+        ++systemReads_;
+        const ssize_t n = ::pread(descriptor_, block_.data() + got, static_cast<std::size_t>(span - got),
+                                  static_cast<off_t>(at + got));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // Let the exact read meet the error where it would have met it unaided.
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::uint64_t>(n);
+    }
+    bytesFetched_ += got;
+    blockStart_ = at;
+    blockLength_ = got;
+    blockSpan_ = span;
+    return true;
+}
+
+std::uint32_t File::ReadFromSystem(std::byte* destination, std::uint32_t count, std::uint64_t at) {
+    std::uint32_t delivered = 0;
+    while (delivered < count) {
+        ++systemReads_;
         const ssize_t got = ::pread(descriptor_, destination + delivered, count - delivered,
-                                    static_cast<off_t>(position_ + delivered));
+                                    static_cast<off_t>(at + delivered));
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -117,8 +175,7 @@ std::uint32_t File::Read(void* buffer, std::uint32_t count) {
         }
         delivered += static_cast<std::uint32_t>(got);
     }
-    position_ += delivered;
-    bytesRead_ += delivered;
+    bytesFetched_ += delivered;
     return delivered;
 }
 
@@ -150,6 +207,8 @@ void File::Close() {
     descriptor_ = -1;
     position_ = 0;
     fileName_.clear();
+    readAheadEnd_ = 0;
+    DropBlock();
     // On Linux the descriptor is gone even when close reports an error, so the state above
     // is right either way; EINTR is not a failure to close.
     if (::close(descriptor) != 0 && errno != EINTR) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -48,10 +50,35 @@ public:
     // Bytes delivered by Read since construction; proves that only the header region is read.
     std::uint64_t BytesRead() const noexcept { return bytesRead_; }
 
+    // Reads below `end` (an offset from the start of the file) may be fetched from the system
+    // ahead of need, a block of up to kBlockSize bytes at a time, and served from memory; reads
+    // at or beyond it go to the system exactly as asked. Nothing else changes: a short read at
+    // the end of the file still leaves the rest of the destination alone.
+    void SetReadAhead(std::uint64_t end) noexcept { readAheadEnd_ = end; }
+    static constexpr std::uint32_t kBlockSize = 4096;
+
+    // What the system was asked for: the number of reads and the bytes they brought.
+    std::uint64_t SystemReads() const noexcept { return systemReads_; }
+    std::uint64_t BytesFetched() const noexcept { return bytesFetched_; }
+
 private:
+    // Reads [at, at + count) from the system into `destination`; stops early at the end of the file.
+    std::uint32_t ReadFromSystem(std::byte* destination, std::uint32_t count, std::uint64_t at);
+    // Fills the block from `at` for a read of `wanted` bytes; false when the read is not one for
+    // the block (outside the read-ahead window, too long) or the system failed.
+    bool FetchBlock(std::uint64_t at, std::uint32_t wanted);
+    void DropBlock() noexcept { blockStart_ = blockLength_ = blockSpan_ = 0; }
+
     int descriptor_ = -1;
     std::uint64_t position_ = 0;
     std::uint64_t bytesRead_ = 0;
+    std::uint64_t systemReads_ = 0;
+    std::uint64_t bytesFetched_ = 0;
+    std::uint64_t readAheadEnd_ = 0;
+    std::array<std::byte, kBlockSize> block_{};
+    std::uint64_t blockStart_ = 0;
+    std::uint64_t blockLength_ = 0;  // bytes the block holds
+    std::uint64_t blockSpan_ = 0;    // bytes asked for; more than it holds where the file ended
     std::string fileName_;
 };
 

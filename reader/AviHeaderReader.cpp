@@ -48,11 +48,15 @@ bool AviHeaderReader::ReadMainHeader() {
         Read(identifier.bytes.data(), 4);
         return identifier.MatchesIgnoringCase(expected);
     };
+    // The fixed start of the chain comes in one read; then everything up to the end of the
+    // header list, which holds the main header and every stream list and nothing of the frames.
+    SetReadAhead(kChainStartBytes);
     if (!readIdentifier(kRiffId)) return false;
     Read(size.data(), size.size());  // RIFF size, unused
     if (!readIdentifier(kAviFormId)) return false;
     if (!readIdentifier(kListId)) return false;
-    Read(size.data(), size.size());  // header list size, unused
+    Read(size.data(), size.size());  // header list size: only bounds what is read ahead
+    SetReadAhead(GetPosition() + ReadLe32<0>(size));
     if (!readIdentifier(kHdrlId)) return false;
     if (!readIdentifier(kAvihId)) return false;
     Read(size.data(), size.size());

@@ -34,6 +34,8 @@ constexpr std::int32_t ReadLeSigned32(const Record<N>& record) {
 }
 
 // MainAVIHeader, the payload of "avih".
+// "RIFF" size "AVI " "LIST" size "hdrl": the fixed start of every AVI file.
+inline constexpr std::size_t kChainStartBytes = 24;
 inline constexpr std::size_t kMainHeaderBytes = 56;
 inline constexpr std::size_t kDwStreams = 24, kDwWidth = 32, kDwHeight = 36;
 using MainHeaderRecord = Record<kMainHeaderBytes>;

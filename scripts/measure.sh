@@ -33,6 +33,15 @@ hyperfine --warmup 3 --min-runs 10 --export-markdown "$work/batch.md" \
   "mediainfo $work/batch/*.avi"
 cat "$work/batch.md"
 
+echo "== a batch of 10,000 small files in one run: kelvara-report against the floor =="
+mkdir "$work/many"
+for i in $(seq 1 10000); do build/samples/make-sample-avi --payload $((i % 5000)) "$work/many/f$i.avi"; done
+(cd "$work/many" && hyperfine -N --warmup 2 --min-runs 10 --export-markdown "$work/many.md" \
+  "$work/read-floor $(echo *.avi)" "$OLDPWD/build/cli/kelvara-report $(echo *.avi)" >/dev/null)
+sed -E 's/ f1\.avi .*f9999\.avi//' "$work/many.md"
+syscalls=$(strace -f -c -o /dev/stdout build/cli/kelvara-report "$work"/many/f1*.avi 2>/dev/null >/dev/null | awk '$NF ~ /total/ {print $(NF-2)}')
+echo "system calls for $(ls "$work"/many/f1*.avi | wc -l) files: $syscalls"
+
 echo "== bytes read from the file (strace, sum of read and pread64 results) =="
 for file in "$work/small.avi" "$work/large.avi"; do
   for tool in "build/cli/kelvara-report" "ffprobe -v quiet -show_streams" "mediainfo"; do

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -13,6 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "reader/AviHeaderReader.h"
+#include "samples/AviBuilder.h"
 #include "tests/TempFile.h"
 
 namespace kelvara::platform {
@@ -131,6 +134,57 @@ TEST(FileReadTest, ShortReadAtTheEndLeavesTheRestOfTheDestination) {
     EXPECT_EQ(after.st_size, before.st_size);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// The same reads and seeks, with and without read-ahead, give the same bytes, positions and
+// end-of-file behaviour; with it, the system is asked far less often and never past the window.
+TEST(FileReadTest, ReadAheadChangesNothingButTheSystemReads) {
+    std::vector<std::uint8_t> bytes(10000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    TempFile existing(bytes);
+    struct Step {
+        std::int64_t seek;
+        std::uint32_t read;
+    };
+    // Small reads, a seek back, a read across the window's end, and reads at and past the end.
+    const Step steps[] = {{0, 4},    {0, 4},   {0, 56}, {8, 40}, {-30, 12}, {0, 4}, {3900, 300},
+                          {-4000, 4}, {5700, 56}, {0, 4000}, {0, 4}, {-20, 12}, {100, 4}};
+    auto run = [&](std::uint64_t window, std::vector<std::string>& seen) {
+        File file;
+        EXPECT_TRUE(file.Open(existing.path().c_str(), kReadFlags));
+        file.SetReadAhead(window);
+        for (const Step& step : steps) {
+            if (step.seek != 0) file.Seek(step.seek, File::SeekPosition::current);
+            std::string buffer(step.read, '#');
+            const std::uint32_t got = file.Read(buffer.data(), step.read);
+            seen.push_back(std::to_string(got) + "@" + std::to_string(file.GetPosition()) + ":" + buffer);
+        }
+        return std::pair{file.SystemReads(), file.BytesFetched()};
+    };
+    std::vector<std::string> direct, ahead;
+    const auto [directReads, directBytes] = run(0, direct);
+    const auto [aheadReads, aheadBytes] = run(4100, ahead);
+    EXPECT_EQ(ahead, direct);
+    EXPECT_LT(aheadReads, directReads);
+    EXPECT_GE(aheadBytes, directBytes);  // whole blocks below the window
+
+}
+
+TEST(FileReadTest, AnAviHeaderComesInTwoReadsAndNothingOfTheFrames) {
+    samples::FileLayout layout;
+    // Video last: its format chunk is read exactly to the end of the header list.
+    layout.streams = {samples::AudioStream(0x55, 2, 44100), samples::VideoStream("XVID", 25, 1, 250)};
+    layout.moviPayload = 1 << 20;
+    const std::vector<std::uint8_t> bytes = samples::BuildAvi(layout);
+    TempFile existing(bytes);
+    AviHeaderReader reader;
+    ASSERT_TRUE(reader.Open(existing.path().c_str(), kReadFlags));
+    ASSERT_TRUE(reader.ReadMainHeader());
+    ASSERT_TRUE(reader.ReadStreamHeaders());
+    const std::uint64_t headerEnd = 20 + (bytes[16] | bytes[17] << 8 | bytes[18] << 16 | std::uint64_t{bytes[19]} << 24);
+    EXPECT_EQ(reader.SystemReads(), 2u);
+    EXPECT_LE(reader.BytesFetched(), headerEnd);
+    EXPECT_EQ(reader.BytesFetched(), headerEnd);
 }
 
 TEST(FileSeekTest, PassesTheEndButNotTheStart) {
