@@ -39,7 +39,8 @@ for i in $(seq 1 10000); do build/samples/make-sample-avi --payload $((i % 5000)
 (cd "$work/many" && hyperfine -N --warmup 2 --min-runs 10 --export-markdown "$work/many.md" \
   "$work/read-floor $(echo *.avi)" "$OLDPWD/build/cli/kelvara-report $(echo *.avi)" >/dev/null)
 sed -E 's/ f1\.avi .*f9999\.avi//' "$work/many.md"
-syscalls=$(strace -f -c -o /dev/stdout build/cli/kelvara-report "$work"/many/f1*.avi 2>/dev/null >/dev/null | awk '$NF ~ /total/ {print $(NF-2)}')
+strace -f -c -o "$work/syscalls.txt" build/cli/kelvara-report "$work"/many/f1*.avi >/dev/null 2>&1 || true
+syscalls=$(awk '$NF == "total" {print $4}' "$work/syscalls.txt")
 echo "system calls for $(ls "$work"/many/f1*.avi | wc -l) files: $syscalls"
 
 echo "== bytes read from the file (strace, sum of read and pread64 results) =="
