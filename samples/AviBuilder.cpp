@@ -153,4 +153,12 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     }
 }
 
+std::vector<std::uint8_t> TwoStreamExampleAvi() {
+    FileLayout layout;
+    layout.width = 320;
+    layout.height = 240;
+    layout.streams = {VideoStream("IV50", 2997, 100, 2610), AudioStream(0x0001, 1, 22050)};
+    return BuildAvi(layout);
+}
+
 }  // namespace kelvara::samples

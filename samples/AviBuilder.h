@@ -64,6 +64,10 @@ std::vector<std::uint8_t> HeaderChain(std::uint32_t streamCount, std::uint32_t w
 
 std::vector<std::uint8_t> BuildAvi(const FileLayout& layout);
 
+// The report's two-stream example: 320x240 Indeo 5 video at 2997/100 frames per second for
+// 0:01:30, and mono 22,050 Hz PCM.
+std::vector<std::uint8_t> TwoStreamExampleAvi();
+
 std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> first, const std::vector<std::uint8_t>& second);
 
 // Writes the bytes to `path`, replacing it; throws std::runtime_error on failure.

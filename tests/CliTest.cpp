@@ -184,13 +184,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 // ---- fixtures --------------------------------------------------------------------------
 
 // Video 320x240 at 2997/100 fps for 2610 frames (90 s at the whole rate 29), then mono PCM.
-Bytes TwoStreamAvi() {
-    FileLayout layout;
-    layout.width = 320;
-    layout.height = 240;
-    layout.streams = {VideoStream("IV50", 2997, 100, 2610), AudioStream(0x0001, 1, 22050)};
-    return samples::BuildAvi(layout);
-}
+Bytes TwoStreamAvi() { return samples::TwoStreamExampleAvi(); }
 
 constexpr char kTwoStreamReport[] =
     "  General:\n"

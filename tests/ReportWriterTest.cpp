@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "report/RichTextDocument.h"
+#include "tests/StreamRecords.h"
 
 namespace kelvara {
 namespace {
@@ -21,21 +22,11 @@ const CharFormat& FormatOf(const ReportFormats& formats, Kind kind) {
 
 StreamInfo Video(std::int32_t width, std::int32_t height, double rate, const char* duration, const char* name,
                  const char* company) {
-    StreamInfo stream{};
-    stream.kind = StreamKind::Video;
-    stream.widthOrSampleRate = width;
-    stream.heightOrChannels = height;
-    stream.frameRate = rate;
-    std::strncpy(stream.durationText, duration, sizeof stream.durationText - 1);
-    std::strncpy(stream.codecName, name, sizeof stream.codecName - 1);
-    std::strncpy(stream.codecCompany, company, sizeof stream.codecCompany - 1);
-    return stream;
+    return testing::VideoRecord(width, height, rate, duration, name, company);
 }
 
 StreamInfo Audio(std::int32_t rate, std::int32_t channels, const char* name, const char* company) {
-    StreamInfo stream = Video(rate, channels, 0.0, "", name, company);
-    stream.kind = StreamKind::Audio;
-    return stream;
+    return testing::AudioRecord(rate, channels, name, company);
 }
 
 // The format a report's text should have, character by character.

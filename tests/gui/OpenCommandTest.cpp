@@ -28,13 +28,7 @@ using testing::RecordingSink;
 using testing::ScriptedChooser;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes TwoStreamAvi() {
-    FileLayout layout;
-    layout.width = 320;
-    layout.height = 240;
-    layout.streams = {VideoStream("IV50", 2997, 100, 2610), AudioStream(0x0001, 1, 22050)};
-    return samples::BuildAvi(layout);
-}
+Bytes TwoStreamAvi() { return samples::TwoStreamExampleAvi(); }
 
 Bytes AudioOnlyAvi() {
     FileLayout layout;

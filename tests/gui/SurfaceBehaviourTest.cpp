@@ -14,6 +14,7 @@
 #include "report/ReportFormats.h"
 #include "report/ReportWriter.h"
 #include "report/RichTextDocument.h"
+#include "tests/StreamRecords.h"
 
 namespace kelvara {
 namespace {
@@ -175,24 +176,10 @@ TEST_P(SurfaceBehaviourTest, BothSurfacesAgreeWithTheTable) {
 INSTANTIATE_TEST_SUITE_P(Sequences, SurfaceBehaviourTest, ::testing::ValuesIn(kSequences),
                          [](const auto& info) { return std::string(info.param.name); });
 
-StreamInfo Record(StreamKind kind, std::int32_t first, std::int32_t second, double rate, const char* duration,
-                  const char* name, const char* company) {
-    StreamInfo stream{};
-    stream.kind = kind;
-    stream.widthOrSampleRate = first;
-    stream.heightOrChannels = second;
-    stream.frameRate = rate;
-    std::strncpy(stream.durationText, duration, sizeof stream.durationText - 1);
-    std::strncpy(stream.codecName, name, sizeof stream.codecName - 1);
-    std::strncpy(stream.codecCompany, company, sizeof stream.codecCompany - 1);
-    return stream;
-}
-
 void WriteExampleReport(ReportSurface& surface) {
-    const StreamInfo video = Record(StreamKind::Video, 320, 240, 29.97, "0:01:30", "Intel Indeo Video 5.0",
-                                    "Intel Corporation");
-    const StreamInfo audio = Record(StreamKind::Audio, 22050, 1, 0.0, "", "Microsoft PCM Format",
-                                    "Microsoft Corporation");
+    const StreamInfo video =
+        testing::VideoRecord(320, 240, 29.97, "0:01:30", "Intel Indeo Video 5.0", "Intel Corporation");
+    const StreamInfo audio = testing::AudioRecord(22050, 1, "Microsoft PCM Format", "Microsoft Corporation");
     ReportFormats formats = BuildReportFormats();
     ReportWriter writer(surface);
     writer.WriteGeneralSection(2, &video, formats);
