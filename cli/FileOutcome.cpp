@@ -26,13 +26,18 @@ public:
 
 class RecordCollector final : public InspectionObserver {
 public:
-    void OnStreamsRead(const AviHeaderReader& /*reader*/, std::int32_t count, const StreamInfo* streams,
+    void OnStreamsRead(const AviHeaderReader& reader, std::int32_t count, const StreamInfo* streams,
                        const StreamInfo* timeStream) override {
         StreamRecords& found = records.emplace();
         found.count = count;
         if (streams != nullptr && count > 0) {
             found.streams.assign(streams, streams + count);
         }
+        found.mainHeader = reader.MainHeader();
+        found.riffSize = reader.RiffSize();
+        found.fileLength = reader.GetLength();
+        found.facts = reader.Facts();
+        found.facts.resize(found.streams.size());
         if (timeStream != nullptr) {
             found.time = FieldText(timeStream->durationText);
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/AviHeaderReader.h"
 #include "reader/StreamInfo.h"
 #include "report/RichTextDocument.h"
 
@@ -31,6 +32,11 @@ struct StreamRecords {
     std::int32_t count = 0;            // the main header's figure
     std::vector<StreamInfo> streams;   // the walked records, in file order
     std::optional<std::string> time;   // the time stream's running time, if there is one
+    // What the headers said besides: nothing of it is read for this alone.
+    MainHeaderRecord mainHeader{};
+    std::uint32_t riffSize = 0;
+    std::uint64_t fileLength = 0;
+    std::vector<StreamFacts> facts;    // one per record
 };
 
 struct FileOutcome {

@@ -1,11 +1,15 @@
 #include "cli/JsonReport.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "cli/Findings.h"
+#include "reader/AviRecords.h"
 
 namespace kelvara::cli {
 
@@ -17,6 +21,78 @@ struct JsonReport::Document {
 };
 
 namespace {
+
+// MainAVIHeader, AVISTREAMHEADER, BITMAPINFOHEADER and WAVEFORMATEX fields at their offsets.
+constexpr std::size_t kDwMicroSecPerFrame = 0, kDwMaxBytesPerSec = 4, kDwFlags = 12, kDwTotalFrames = 16;
+constexpr std::size_t kStrhFlags = 8, kWPriority = 12, kWLanguage = 14, kDwInitialFrames = 16, kDwStart = 28,
+                      kDwSuggestedBufferSize = 36, kDwQuality = 40, kDwSampleSize = 44;
+constexpr std::size_t kBiWidth = 4, kBiHeight = 8, kBiPlanes = 12, kBiBitCount = 14, kBiCompression = 16,
+                      kBiSizeImage = 20;
+constexpr std::size_t kNAvgBytesPerSec = 8, kNBlockAlign = 12, kWBitsPerSample = 14;
+
+Json MainHeaderEntry(const MainHeaderRecord& header) {
+    const std::uint32_t flags = ReadLe32<kDwFlags>(header);
+    Json entry;
+    entry["microsecondsPerFrame"] = ReadLe32<kDwMicroSecPerFrame>(header);
+    entry["maxBytesPerSecond"] = ReadLe32<kDwMaxBytesPerSec>(header);
+    entry["totalFrames"] = ReadLe32<kDwTotalFrames>(header);
+    entry["streams"] = ReadLe32<kDwStreams>(header);
+    entry["width"] = ReadLeSigned32<kDwWidth>(header);
+    entry["height"] = ReadLeSigned32<kDwHeight>(header);
+    entry["flags"] = {{"hasIndex", (flags & 0x10) != 0},          {"mustUseIndex", (flags & 0x20) != 0},
+                      {"interleaved", (flags & 0x100) != 0},      {"trustChunkType", (flags & 0x800) != 0},
+                      {"wasCaptureFile", (flags & 0x10000) != 0}, {"copyrighted", (flags & 0x20000) != 0}};
+    return entry;
+}
+
+Json StreamHeaderEntry(const StreamHeaderRecord& header) {
+    Json entry;
+    entry["type"] = FourCCText(header.data() + kFccType);
+    entry["handler"] = FourCCText(header.data() + kFccHandler);
+    entry["flags"] = ReadLe32<kStrhFlags>(header);
+    entry["priority"] = ReadLe16<kWPriority>(header);
+    entry["language"] = ReadLe16<kWLanguage>(header);
+    entry["initialFrames"] = ReadLe32<kDwInitialFrames>(header);
+    entry["scale"] = ReadLe32<kDwScale>(header);
+    entry["rate"] = ReadLe32<kDwRate>(header);
+    entry["start"] = ReadLe32<kDwStart>(header);
+    entry["length"] = ReadLe32<kDwLength>(header);
+    entry["suggestedBufferSize"] = ReadLe32<kDwSuggestedBufferSize>(header);
+    entry["quality"] = ReadLeSigned32<kDwQuality>(header);
+    entry["sampleSize"] = ReadLe32<kDwSampleSize>(header);
+    return entry;
+}
+
+void AddFacts(Json& entry, const StreamFacts& facts) {
+    if (facts.format == StreamFacts::Format::None) {
+        entry["streamHeader"] = nullptr;
+        entry["durationSeconds"] = nullptr;
+        return;
+    }
+    entry["streamHeader"] = StreamHeaderEntry(facts.streamHeader);
+    if (facts.format == StreamFacts::Format::Bitmap) {
+        const VideoFormatRecord& bitmap = facts.bitmapHeader;
+        entry["bitmapHeader"] = {{"width", ReadLeSigned32<kBiWidth>(bitmap)},
+                                 {"height", ReadLeSigned32<kBiHeight>(bitmap)},
+                                 {"planes", ReadLe16<kBiPlanes>(bitmap)},
+                                 {"bitCount", ReadLe16<kBiBitCount>(bitmap)},
+                                 {"compression", FourCCText(bitmap.data() + kBiCompression)},
+                                 {"imageSize", ReadLe32<kBiSizeImage>(bitmap)}};
+    } else {
+        const AudioFormatRecord& wave = facts.waveFormat;
+        char tag[8];
+        std::snprintf(tag, sizeof tag, "0x%04X", static_cast<unsigned>(ReadLe16<kWFormatTag>(wave)));
+        entry["waveFormat"] = {{"formatTag", ReadLe16<kWFormatTag>(wave)},
+                               {"formatTagHex", tag},
+                               {"channels", ReadLe16<kNChannels>(wave)},
+                               {"samplesPerSecond", ReadLe32<kNSamplesPerSec>(wave)},
+                               {"averageBytesPerSecond", ReadLe32<kNAvgBytesPerSec>(wave)},
+                               {"blockAlign", ReadLe16<kNBlockAlign>(wave)},
+                               {"bitsPerSample", ReadLe16<kWBitsPerSample>(wave)}};
+    }
+    const auto seconds = DurationSeconds(facts.streamHeader);
+    entry["durationSeconds"] = seconds ? Json(*seconds) : Json(nullptr);
+}
 
 Json StreamEntry(std::int64_t number, const StreamInfo& stream) {
     Json entry;
@@ -54,15 +130,25 @@ void JsonReport::Add(const char* path, const FileOutcome& outcome) {
         const StreamRecords& records = *outcome.records;
         entry["streamCount"] = records.count;
         entry["time"] = records.time ? Json(*records.time) : Json(nullptr);
+        entry["mainHeader"] = MainHeaderEntry(records.mainHeader);
         Json streams = Json::array();
         for (std::size_t j = 0; j < records.streams.size(); ++j) {
             const StreamInfo& stream = records.streams[j];
             // The report gives other kinds no section either.
             if (stream.kind == StreamKind::Video || stream.kind == StreamKind::Audio) {
-                streams.push_back(StreamEntry(static_cast<std::int64_t>(j) + 1, stream));
+                Json streamEntry = StreamEntry(static_cast<std::int64_t>(j) + 1, stream);
+                if (j < records.facts.size()) {
+                    AddFacts(streamEntry, records.facts[j]);
+                }
+                streams.push_back(std::move(streamEntry));
             }
         }
         entry["streams"] = std::move(streams);
+        Json findings = Json::array();
+        for (const Finding& finding : FindingsOf(records)) {
+            findings.push_back({{"code", finding.code}, {"message", finding.message}});
+        }
+        entry["findings"] = std::move(findings);
     }
     document_->entries.push_back(std::move(entry));
 }

@@ -35,6 +35,8 @@ bool AviHeaderReader::Open(const char* fileName, std::uint32_t openFlags,
 
 void AviHeaderReader::Close() {
     mainHeader.fill(0);
+    riffSize = 0;
+    facts.clear();
     streams.reset();
     streamsWalked = 0;
     streamsCapacity = 0;
@@ -52,7 +54,8 @@ bool AviHeaderReader::ReadMainHeader() {
     // header list, which holds the main header and every stream list and nothing of the frames.
     SetReadAhead(kChainStartBytes);
     if (!readIdentifier(kRiffId)) return false;
-    Read(size.data(), size.size());  // RIFF size, unused
+    Read(size.data(), size.size());
+    riffSize = ReadLe32<0>(size);  // not used by the walk; kept for what a caller checks
     if (!readIdentifier(kAviFormId)) return false;
     if (!readIdentifier(kListId)) return false;
     Read(size.data(), size.size());  // header list size: only bounds what is read ahead
@@ -109,6 +112,7 @@ void AviHeaderReader::AppendZeroRecord() {
         streamsCapacity = wanted;
     }
     streams.get()[streamsWalked] = StreamInfo{};
+    facts.emplace_back();
     ++streamsWalked;
 }
 
@@ -157,12 +161,20 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
         }
         FormatDuration(streamHeader, record.durationText);
         LookUpVideoCodec(streamHeader.data() + kFccHandler, record.codecName, record.codecCompany);
+        StreamFacts& kept = facts[static_cast<std::size_t>(index)];
+        kept.format = StreamFacts::Format::Bitmap;
+        kept.streamHeader = streamHeader;
+        kept.bitmapHeader = videoFormat;
     };
     auto fillAsAudio = [&] {
         record.kind = StreamKind::Audio;
         record.widthOrSampleRate = ReadLeSigned32<kNSamplesPerSec>(audioFormat);
         record.heightOrChannels = ReadLe16<kNChannels>(audioFormat);
         LookUpAudioFormat(ReadLe16<kWFormatTag>(audioFormat), record.codecName, record.codecCompany);
+        StreamFacts& kept = facts[static_cast<std::size_t>(index)];
+        kept.format = StreamFacts::Format::Wave;
+        kept.streamHeader = streamHeader;
+        kept.waveFormat = audioFormat;
     };
 
     std::int32_t consumed = 0;

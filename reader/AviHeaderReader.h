@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/File.h"
 #include "reader/AviRecords.h"
@@ -14,6 +15,16 @@ namespace kelvara {
 // Reads the header region of one AVI file: the RIFF/AVI/hdrl/avih chain, the main header and
 // one stream list per stream. Used for one inspection: Open, ReadMainHeader,
 // ReadStreamHeaders, GetStreams, Close.
+// The header bytes that filled one stream's record, kept beside it: what the stream header and
+// the format chunk said before the record took the few fields it shows.
+struct StreamFacts {
+    enum class Format { None, Bitmap, Wave };
+    Format format = Format::None;  // None: the list had no format chunk
+    StreamHeaderRecord streamHeader{};
+    VideoFormatRecord bitmapHeader{};  // with Format::Bitmap
+    AudioFormatRecord waveFormat{};    // with Format::Wave
+};
+
 class AviHeaderReader : public platform::File {
 public:
     AviHeaderReader() = default;
@@ -33,6 +44,12 @@ public:
     // Lends the records (none for a count of 0) until Close; `count` is the header's figure.
     const StreamInfo* GetStreams(std::int32_t& count) const;
 
+    // What the walk read besides the records, until Close: the main header, the RIFF chunk's
+    // size, and one StreamFacts per walked stream list, in the records' order.
+    const MainHeaderRecord& MainHeader() const { return mainHeader; }
+    std::uint32_t RiffSize() const { return riffSize; }
+    const std::vector<StreamFacts>& Facts() const { return facts; }
+
     // Running time as "H:MM:SS" at the whole frame rate dwRate / dwScale, or "Unknown" when it
     // has no such form within nine characters.
     static void FormatDuration(const StreamHeaderRecord& header, char (&durationText)[10]);
@@ -47,6 +64,8 @@ private:
     bool NoteIdentifierAt(std::uint64_t position);
 
     MainHeaderRecord mainHeader{};
+    std::uint32_t riffSize = 0;
+    std::vector<StreamFacts> facts;
     // Grown as lists are actually walked, so a count that the file cannot back costs nothing.
     std::unique_ptr<StreamInfo, FreeDeleter> streams;
     std::size_t streamsWalked = 0;

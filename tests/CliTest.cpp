@@ -373,6 +373,47 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_FALSE(audio.contains("frameWidth"));
 }
 
+TEST(CliTest, JsonGivesTheHeaderFactsAsTheFileWasBuilt) {
+    TempFile two(TwoStreamAvi());  // its bitmap header says 0x0: one finding
+    const RunResult run = RunReport({"--json", two.path()});
+    EXPECT_EQ(run.status, 0);
+    Json document = Json::parse(run.out);
+    Json& main = document["mainHeader"];
+    EXPECT_EQ(main["microsecondsPerFrame"], 40000);
+    EXPECT_EQ(main["streams"], 2);
+    EXPECT_EQ(main["width"], 320);
+    EXPECT_EQ(main["height"], 240);
+    EXPECT_EQ(main["flags"]["hasIndex"], true);
+    EXPECT_EQ(main["flags"]["interleaved"], false);
+
+    Json& video = document["streams"][0];
+    EXPECT_EQ(video["streamHeader"]["type"], "vids");
+    EXPECT_EQ(video["streamHeader"]["handler"], "IV50");
+    EXPECT_EQ(video["streamHeader"]["rate"], 2997);
+    EXPECT_EQ(video["streamHeader"]["scale"], 100);
+    EXPECT_EQ(video["streamHeader"]["length"], 2610);
+    EXPECT_EQ(video["streamHeader"]["quality"], -1);
+    EXPECT_EQ(video["bitmapHeader"]["compression"], "IV50");
+    EXPECT_EQ(video["bitmapHeader"]["bitCount"], 24);
+    EXPECT_NEAR(video["durationSeconds"].get<double>(), 87.087, 1e-3);
+    EXPECT_FALSE(video.contains("waveFormat"));
+
+    Json& audio = document["streams"][1];
+    EXPECT_EQ(audio["streamHeader"]["type"], "auds");
+    EXPECT_EQ(audio["streamHeader"]["handler"], "\\x00\\x00\\x00\\x00");
+    EXPECT_EQ(audio["waveFormat"]["formatTag"], 1);
+    EXPECT_EQ(audio["waveFormat"]["formatTagHex"], "0x0001");
+    EXPECT_EQ(audio["waveFormat"]["channels"], 1);
+    EXPECT_EQ(audio["waveFormat"]["samplesPerSecond"], 22050);
+    EXPECT_EQ(audio["waveFormat"]["blockAlign"], 2);
+    EXPECT_EQ(audio["waveFormat"]["averageBytesPerSecond"], 44100);
+    EXPECT_FALSE(audio.contains("bitmapHeader"));
+
+    ASSERT_EQ(document["findings"].size(), 2u) << document["findings"].dump();
+    EXPECT_EQ(document["findings"][0]["code"], "frame-size-mismatch");
+    EXPECT_EQ(document["findings"][1]["code"], "time-off");  // 87 s shown as 90 s
+}
+
 TEST(CliTest, JsonForSeveralFilesIsAnArrayInArgumentOrder) {
     TempFile audio(AudioOnlyAvi());
     FileLayout endless;

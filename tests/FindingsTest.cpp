@@ -1,0 +1,191 @@
+#include "cli/Findings.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "samples/AviBuilder.h"
+#include "tests/TempFile.h"
+
+namespace kelvara::cli {
+namespace {
+
+using samples::AudioStream;
+using samples::FileLayout;
+using samples::StreamLayout;
+using samples::VideoStream;
+using testing::TempFile;
+using Bytes = std::vector<std::uint8_t>;
+
+StreamLayout CleanVideo(std::string_view handler = "XVID") {
+    StreamLayout video = VideoStream(handler, 25, 1, 250);
+    video.bitmapWidth = 320;
+    video.bitmapHeight = 240;
+    return video;
+}
+
+Bytes Avi(std::vector<StreamLayout> streams, std::size_t payload = 0) {
+    FileLayout layout;
+    layout.streams = std::move(streams);
+    layout.moviPayload = payload;
+    return samples::BuildAvi(layout);
+}
+
+// Where the n-th chunk with this identifier begins.
+std::size_t ChunkAt(const Bytes& bytes, std::string_view id, int nth = 0) {
+    auto at = bytes.begin();
+    for (int i = 0; i <= nth; ++i) {
+        at = std::search(i == 0 ? bytes.begin() : at + 1, bytes.end(), id.begin(), id.end());
+    }
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
+void Put16(Bytes& bytes, std::size_t at, std::uint16_t value) {
+    bytes.at(at) = static_cast<std::uint8_t>(value);
+    bytes.at(at + 1) = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::vector<std::string> CodesOf(const Bytes& bytes) {
+    TempFile file(bytes);
+    const FileOutcome outcome = InspectFile(file.path().c_str(), true);
+    EXPECT_EQ(outcome.status, kStatusOk) << outcome.message;
+    std::vector<std::string> codes;
+    if (outcome.records) {
+        for (const Finding& finding : FindingsOf(*outcome.records)) {
+            codes.push_back(finding.code);
+            EXPECT_FALSE(finding.message.empty());
+        }
+    }
+    return codes;
+}
+
+struct FindingCase {
+    const char* name;
+    std::function<Bytes()> file;
+    std::vector<std::string> codes;
+};
+
+const std::vector<FindingCase> kCases = {
+    {"CleanFileHasNone", [] { return Avi({CleanVideo(), AudioStream(1, 2, 48000)}, 1000); }, {}},
+    {"HandlerAndCompressionDisagree",
+     [] {
+         Bytes bytes = Avi({CleanVideo()});
+         std::copy_n("DIVX", 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
+         return bytes;
+     },
+     {"codec-mismatch"}},
+    {"CaseAloneIsNoDisagreement",
+     [] {
+         Bytes bytes = Avi({CleanVideo()});
+         std::copy_n("xvid", 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
+         return bytes;
+     },
+     {}},
+    {"AZeroHandlerIsNoDisagreement",
+     [] {
+         Bytes bytes = Avi({CleanVideo()});
+         Put32(bytes, ChunkAt(bytes, "strh") + 8 + 4, 0);
+         return bytes;
+     },
+     {}},
+    {"FractionalRateMovesTheTime",
+     [] {
+         StreamLayout video = CleanVideo();
+         video.rate = 30000, video.scale = 1001, video.length = 5395;  // 180 s, shown as 186 s
+         return Avi({video});
+     },
+     {"time-off"}},
+    {"FractionalRateWithinASecond",
+     [] {
+         StreamLayout video = CleanVideo();
+         video.rate = 30000, video.scale = 1001, video.length = 290;  // 9.68 s, shown as 10 s
+         return Avi({video});
+     },
+     {}},
+    {"BitmapSizeDiffersFromTheMainHeader",
+     [] {
+         StreamLayout video = CleanVideo();
+         video.bitmapWidth = 640;
+         return Avi({video});
+     },
+     {"frame-size-mismatch"}},
+    {"PcmBlockAlignContradicts",
+     [] {
+         Bytes bytes = Avi({CleanVideo(), AudioStream(1, 2, 48000)});
+         Put16(bytes, ChunkAt(bytes, "strf", 1) + 8 + 12, 3);
+         return bytes;
+     },
+     {"pcm-block-align"}},
+    {"PcmByteRateContradicts",
+     [] {
+         Bytes bytes = Avi({CleanVideo(), AudioStream(1, 2, 48000)});
+         Put32(bytes, ChunkAt(bytes, "strf", 1) + 8 + 8, 44100 * 4);
+         return bytes;
+     },
+     {"pcm-byte-rate"}},
+    {"CompressedAudioIsNotCheckedAsPcm",
+     [] {
+         Bytes bytes = Avi({CleanVideo(), AudioStream(0x55, 2, 48000)});
+         Put16(bytes, ChunkAt(bytes, "strf", 1) + 8 + 12, 1);
+         return bytes;
+     },
+     {}},
+    {"ShorterThanItsRiffSize",
+     [] {
+         Bytes bytes = Avi({CleanVideo()}, 1000);
+         bytes.resize(bytes.size() - 100);
+         return bytes;
+     },
+     {"truncated"}},
+    {"AStreamListWithoutFormatChunk",
+     [] {
+         Bytes bytes = Avi({CleanVideo()});
+         const std::size_t strf = ChunkAt(bytes, "strf");
+         const std::size_t removed = 8 + 40;
+         bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(strf),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(strf + removed));
+         const std::size_t list = ChunkAt(bytes, "strl") - 8;
+         for (const std::size_t sizeAt : {std::size_t{4}, std::size_t{16}, list + 4}) {
+             const std::uint32_t size = bytes[sizeAt] | bytes[sizeAt + 1] << 8 | bytes[sizeAt + 2] << 16 |
+                                        std::uint32_t{bytes[sizeAt + 3]} << 24;
+             Put32(bytes, sizeAt, size - static_cast<std::uint32_t>(removed));
+         }
+         return bytes;
+     },
+     {"no-format-chunk"}},
+};
+
+class FindingsTest : public ::testing::TestWithParam<FindingCase> {};
+
+TEST_P(FindingsTest, EachFindingFiresOnItsFixtureAlone) { EXPECT_EQ(CodesOf(GetParam().file()), GetParam().codes); }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FindingsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindingsTest, FourCharacterCodesShowUnprintableBytes) {
+    const std::uint8_t code[] = {'D', 'X', 0x00, 0x9F};
+    EXPECT_EQ(FourCCText(code), "DX\\x00\\x9F");
+    const std::uint8_t slash[] = {'a', '\\', 'b', ' '};
+    EXPECT_EQ(FourCCText(slash), "a\\x5Cb ");
+}
+
+TEST(FindingsTest, DurationSecondsIsTheTrueRunningTime) {
+    StreamHeaderRecord header{};
+    auto set = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) header[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    set(kDwScale, 1001), set(kDwRate, 30000), set(kDwLength, 5395);
+    EXPECT_NEAR(*DurationSeconds(header), 180.0132, 1e-4);
+    set(kDwRate, 0);
+    EXPECT_FALSE(DurationSeconds(header).has_value());
+}
+
+}  // namespace
+}  // namespace kelvara::cli
