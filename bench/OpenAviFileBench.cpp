@@ -5,6 +5,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "cli/FileOutcome.h"
+#include "cli/Findings.h"
 #include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"
 #include "samples/AviBuilder.h"
@@ -69,7 +71,26 @@ void Inspect(benchmark::State& state, int streams) {
 void BM_InspectSmallFile(benchmark::State& state) { Inspect(state, 0); }
 void BM_InspectManyStreams(benchmark::State& state) { Inspect(state, static_cast<int>(state.range(0))); }
 
+// The command-line tool's inspection of the small file, with and without the header facts
+// and findings that --json adds.
+void InspectForTool(benchmark::State& state, bool withFacts) {
+    const std::string path = MakeFile(0);
+    std::size_t findings = 0;
+    for (auto _ : state) {
+        const cli::FileOutcome outcome = cli::InspectFile(path.c_str(), withFacts);
+        if (withFacts && outcome.records) findings += cli::FindingsOf(*outcome.records).size();
+        benchmark::DoNotOptimize(outcome.report.PlainText().size());
+    }
+    ::unlink(path.c_str());
+    benchmark::DoNotOptimize(findings);
+}
+
+void BM_ToolInspection(benchmark::State& state) { InspectForTool(state, false); }
+void BM_ToolInspectionWithFacts(benchmark::State& state) { InspectForTool(state, true); }
+
 BENCHMARK(BM_InspectSmallFile);
+BENCHMARK(BM_ToolInspection);
+BENCHMARK(BM_ToolInspectionWithFacts);
 BENCHMARK(BM_InspectManyStreams)->Arg(100)->Arg(1000);
 
 }  // namespace
