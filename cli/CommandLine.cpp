@@ -29,6 +29,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             optionsEnded = true;
             continue;
         }
+        if (argument == "-r") {
+            line.recursive = true;
+            continue;
+        }
         if (argument[1] != '-') {
             return Refuse(std::move(line), "invalid option -- '" + std::string(1, argument[1]) + "'");
         }
@@ -50,7 +54,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             }
             continue;
         }
-        if (name != "--json" && name != "--help" && name != "--version") {
+        if (name != "--json" && name != "--json-lines" && name != "--details" && name != "--recursive" &&
+            name != "--help" && name != "--version") {
             return Refuse(std::move(line), "unrecognized option '" + std::string(argument) + "'");
         }
         if (hasValue) {
@@ -58,6 +63,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
         if (name == "--json") {
             line.json = true;
+        } else if (name == "--json-lines") {
+            line.jsonLines = true;
+        } else if (name == "--details") {
+            line.details = true;
+        } else if (name == "--recursive") {
+            line.recursive = true;
         } else {
             line.action = name == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
             return line;
@@ -78,7 +89,13 @@ std::string HelpText() {
         "no file is ever written.\n"
         "\n"
         "      --json           print one JSON document: an object for one FILE, an array\n"
-        "                         for several\n"
+        "                         for several (and always with -r), written file by file\n"
+        "      --json-lines     print one compact JSON object per file, a line each, as\n"
+        "                         each file is done\n"
+        "      --details        after each text report, the header facts and the findings\n"
+        "  -r, --recursive      inspect every file whose name ends in .avi (in any letter\n"
+        "                         case) in the folders among the FILEs and below them,\n"
+        "                         sorted by name; symbolic links to folders are not followed\n"
         "      --color[=WHEN]   style the report with ANSI escapes; WHEN is 'always' (the\n"
         "                         default when it is left out), 'never' or 'auto'\n"
         "      --help           display this help and exit\n"
@@ -87,7 +104,9 @@ std::string HelpText() {
         "Without --color the colouring is 'auto': on when standard output is a terminal and\n"
         "NO_COLOR is unset or empty. With several FILEs each report is preceded by a line\n"
         "'==> FILE <==', and a blank line separates one file from the next. Failures go to\n"
-        "standard error.\n"
+        "standard error. The JSON forms add the header facts (mainHeader; per stream\n"
+        "streamHeader, bitmapHeader or waveFormat, durationSeconds) and findings, where\n"
+        "the headers contradict each other or the report; the manual page lists them.\n"
         "\n"
         "Exit status, for several FILEs the highest of theirs:\n"
         "  0   the report was written\n"

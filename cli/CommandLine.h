@@ -19,6 +19,9 @@ struct CommandLine {
 
     Action action = Action::Inspect;
     bool json = false;
+    bool jsonLines = false;  // one compact object per file, a line each
+    bool details = false;    // the header facts and findings after each text report
+    bool recursive = false;  // folders among the FILEs: every *.avi below them
     ColorMode color = ColorMode::Auto;
     std::vector<const char*> files;  // as given, in order
     std::string problem;             // what was wrong, for UsageError

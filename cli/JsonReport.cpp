@@ -15,11 +15,6 @@ namespace kelvara::cli {
 
 using Json = nlohmann::ordered_json;  // keys in the order written, for people reading it
 
-struct JsonReport::Document {
-    bool severalFiles = false;
-    Json entries = Json::array();
-};
-
 namespace {
 
 // MainAVIHeader, AVISTREAMHEADER, BITMAPINFOHEADER and WAVEFORMATEX fields at their offsets.
@@ -113,15 +108,8 @@ Json StreamEntry(std::int64_t number, const StreamInfo& stream) {
     return entry;
 }
 
-}  // namespace
 
-JsonReport::JsonReport(bool severalFiles) : document_(std::make_unique<Document>()) {
-    document_->severalFiles = severalFiles;
-}
-
-JsonReport::~JsonReport() = default;
-
-void JsonReport::Add(const char* path, const FileOutcome& outcome) {
+Json FileEntry(const char* path, const FileOutcome& outcome) {
     Json entry;
     entry["path"] = path;
     entry["outcome"] = outcome.status == kStatusOk ? std::string("ok") : outcome.message;
@@ -150,14 +138,94 @@ void JsonReport::Add(const char* path, const FileOutcome& outcome) {
         }
         entry["findings"] = std::move(findings);
     }
-    document_->entries.push_back(std::move(entry));
+    return entry;
 }
 
-std::string JsonReport::Dump() const {
-    const Json& document =
-        document_->severalFiles || document_->entries.size() != 1 ? document_->entries : document_->entries.front();
-    std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace);
+std::string Dump(const Json& value, int indent) {
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+// "name=value" for each member; an object of booleans gives the names that are true.
+std::string Pairs(const Json& object) {
+    std::string text;
+    for (const auto& [name, value] : object.items()) {
+        if (!text.empty()) text += ' ';
+        if (value.is_object()) {
+            std::string set;
+            for (const auto& [flag, on] : value.items()) {
+                if (on.is_boolean() && on.get<bool>()) set += (set.empty() ? "" : ",") + flag;
+            }
+            text += name + "=" + (set.empty() ? "none" : set);
+        } else {
+            text += name + "=" + (value.is_string() ? value.get<std::string>() : Dump(value, -1));
+        }
+    }
+    return text;
+}
+
+void Line(std::string& text, const std::string& label, const std::string& value) {
+    text += label;
+    text.append(label.size() < 20 ? 20 - label.size() : 1, ' ');
+    text += value;
     text += '\n';
+}
+
+}  // namespace
+
+std::string JsonReport::Add(const char* path, const FileOutcome& outcome) {
+    const Json entry = FileEntry(path, outcome);
+    std::string text;
+    switch (form_) {
+        case Form::Object:
+            text = Dump(entry, 2) + "\n";
+            break;
+        case Form::Lines:
+            text = Dump(entry, -1) + "\n";
+            break;
+        case Form::Array: {
+            // As dump(2) lays out an array: each entry indented by two more.
+            text = added_ == 0 ? "[\n  " : ",\n  ";
+            const std::string dumped = Dump(entry, 2);
+            for (const char character : dumped) {
+                text += character;
+                if (character == '\n') text += "  ";
+            }
+            break;
+        }
+    }
+    ++added_;
+    return text;
+}
+
+std::string JsonReport::Finish() const {
+    if (form_ != Form::Array) return {};
+    return added_ == 0 ? "[]\n" : "\n]\n";
+}
+
+std::string DetailsText(const FileOutcome& outcome) {
+    if (outcome.status != kStatusOk || !outcome.records) return {};
+    const Json entry = FileEntry("", outcome);
+    std::string text = "Header facts:\n";
+    Line(text, "  main header", Pairs(entry["mainHeader"]));
+    for (const Json& stream : entry["streams"]) {
+        const std::string name = "  stream " + Dump(stream["number"], -1);
+        if (stream["streamHeader"].is_null()) {
+            Line(text, name, "no format chunk: nothing was filled in");
+            continue;
+        }
+        Line(text, name + " header", Pairs(stream["streamHeader"]));
+        if (stream.contains("bitmapHeader")) Line(text, name + " bitmap", Pairs(stream["bitmapHeader"]));
+        if (stream.contains("waveFormat")) Line(text, name + " wave", Pairs(stream["waveFormat"]));
+        Line(text, name + " length", stream["durationSeconds"].is_null()
+                                         ? std::string("unknown (a rate or scale of 0)")
+                                         : Dump(stream["durationSeconds"], -1) + " s");
+    }
+    if (entry["findings"].empty()) {
+        Line(text, "  findings", "none");
+    }
+    for (const Json& finding : entry["findings"]) {
+        Line(text, "  " + finding["code"].get<std::string>(), finding["message"].get<std::string>());
+    }
     return text;
 }
 

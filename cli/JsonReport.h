@@ -1,29 +1,32 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "cli/FileOutcome.h"
 
 namespace kelvara::cli {
 
-// The --json document: an object for a single file, an array in argument order for several.
+// The JSON forms, written file by file so that a run of any length holds one entry at a time:
+// an object for a single file, an array of them, or one compact object per line.
 class JsonReport {
 public:
-    explicit JsonReport(bool severalFiles);
-    ~JsonReport();
-    JsonReport(const JsonReport&) = delete;
-    JsonReport& operator=(const JsonReport&) = delete;
+    enum class Form { Object, Array, Lines };
 
-    void Add(const char* path, const FileOutcome& outcome);
+    explicit JsonReport(Form form) : form_(form) {}
 
-    // Indented by two, ending with a line break. Bytes that are not UTF-8 (a path, a text
-    // from the file) come out as U+FFFD rather than failing the dump.
-    std::string Dump() const;
+    // The text to write for this file, as soon as it is done.
+    std::string Add(const char* path, const FileOutcome& outcome);
+    // The text that closes the document.
+    std::string Finish() const;
 
+    // Bytes that are not UTF-8 (a path, a text from the file) come out as U+FFFD rather than
+    // failing the dump.
 private:
-    struct Document;
-    std::unique_ptr<Document> document_;
+    Form form_;
+    std::size_t added_ = 0;
 };
+
+// The header facts and findings of a report, as aligned plain text (--details).
+std::string DetailsText(const FileOutcome& outcome);
 
 }  // namespace kelvara::cli

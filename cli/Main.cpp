@@ -11,6 +11,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/FileOutcome.h"
+#include "cli/FileWalk.h"
 #include "cli/JsonReport.h"
 #include "cli/TextOutput.h"
 
@@ -27,53 +28,84 @@ int WriteFailed() {
     return kExitWriteError;
 }
 
+// A folder that -r could not read: reported like a file that cannot be opened.
+FileOutcome UnreadableFolder(int systemError) {
+    FileOutcome outcome;
+    outcome.status = kStatusCantOpen;
+    outcome.message = std::string("cannot read the folder: ") + std::strerror(systemError);
+    return outcome;
+}
+
 // Streams file by file, one write each, so a long run holds one report at a time.
-int ReportAsText(const std::vector<const char*>& files, bool color) {
-    const bool several = files.size() > 1;
+int ReportAsText(const CommandLine& line, bool color) {
+    // With -r the number of files is not known before the end: every report gets its header.
+    const bool several = line.files.size() > 1 || line.recursive;
     int worst = kStatusOk;
+    bool first = true;
+    bool writeFailed = false;
     std::string out;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const char* path = files[i];
-        const FileOutcome outcome = InspectFile(path, false);
+    auto emit = [&](const std::string& path, const FileOutcome& outcome) {
+        if (writeFailed) return;
         out.clear();
         if (several) {
             // As head(1) does it; a report ends in a tab, so its line is closed first.
-            if (i > 0) out += '\n';
+            if (!first) out += '\n';
             out += "==> ";
             out += path;
             out += " <==\n";
         }
+        first = false;
         if (outcome.status == kStatusOk) {
             if (color) {
                 AppendStyled(out, outcome.report);
             } else {
                 out += outcome.report.PlainText();
             }
-            if (several) out += '\n';
+            if (line.details) {
+                out += '\n';
+                out += DetailsText(outcome);
+            } else if (several) {
+                out += '\n';
+            }
         }
         if (!WriteAll(STDOUT_FILENO, out)) {
-            return WriteFailed();
+            writeFailed = true;
+            return;
         }
         if (outcome.status != kStatusOk) {
-            WriteAll(STDERR_FILENO, ErrorLine(path, outcome));
+            WriteAll(STDERR_FILENO, ErrorLine(path.c_str(), outcome));
         }
         worst = std::max(worst, outcome.status);
-    }
-    return worst;
+    };
+    WalkFiles(
+        line.files, line.recursive,
+        [&](const std::string& path) { emit(path, InspectFile(path.c_str(), line.details)); },
+        [&](const std::string& path, int error) { emit(path, UnreadableFolder(error)); });
+    return writeFailed ? WriteFailed() : worst;
 }
 
-int ReportAsJson(const std::vector<const char*>& files) {
-    JsonReport report(files.size() > 1);
+int ReportAsJson(const CommandLine& line) {
+    const JsonReport::Form form = line.jsonLines                                   ? JsonReport::Form::Lines
+                                  : line.files.size() > 1 || line.recursive ? JsonReport::Form::Array
+                                                                             : JsonReport::Form::Object;
+    JsonReport report(form);
     int worst = kStatusOk;
-    for (const char* path : files) {
-        const FileOutcome outcome = InspectFile(path, true);
-        report.Add(path, outcome);
+    bool writeFailed = false;
+    auto emit = [&](const std::string& path, const FileOutcome& outcome) {
+        if (writeFailed) return;
+        if (!WriteAll(STDOUT_FILENO, report.Add(path.c_str(), outcome))) {
+            writeFailed = true;
+            return;
+        }
         if (outcome.status != kStatusOk) {
-            WriteAll(STDERR_FILENO, ErrorLine(path, outcome));
+            WriteAll(STDERR_FILENO, ErrorLine(path.c_str(), outcome));
         }
         worst = std::max(worst, outcome.status);
-    }
-    if (!WriteAll(STDOUT_FILENO, report.Dump())) {
+    };
+    WalkFiles(
+        line.files, line.recursive, [&](const std::string& path) { emit(path, InspectFile(path.c_str(), true)); },
+        [&](const std::string& path, int error) { emit(path, UnreadableFolder(error)); });
+    if (writeFailed || !WriteAll(STDOUT_FILENO, report.Finish())) {
         return WriteFailed();
     }
     return worst;
@@ -92,7 +124,7 @@ int Run(int argc, const char* const* argv) {
         case CommandLine::Action::Inspect:
             break;
     }
-    return line.json ? ReportAsJson(line.files) : ReportAsText(line.files, UseColor(line.color));
+    return line.json || line.jsonLines ? ReportAsJson(line) : ReportAsText(line, UseColor(line.color));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs the built kelvara-report as a child process on fixtures written in code, and checks
 // what reaches standard output, standard error and the exit status.
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -550,6 +551,87 @@ TEST(CliTest, DoubleDashEndsTheOptions) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "kelvara-report: --json: Can't open the AVI file!\n");
+}
+
+}  // namespace
+}  // namespace kelvara
+
+namespace kelvara {
+namespace {
+
+// A folder tree in the temporary folder, removed with the object.
+class TempTree {
+public:
+    TempTree() {
+        std::string pattern = std::filesystem::temp_directory_path().string() + "/kelvara-tree-XXXXXX";
+        root_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    }
+    ~TempTree() { std::filesystem::remove_all(root_); }
+    std::string Add(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
+        const std::filesystem::path path = std::filesystem::path(root_) / relative;
+        std::filesystem::create_directories(path.parent_path());
+        samples::WriteFile(path.string(), bytes);
+        return path.string();
+    }
+    const std::string& root() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+TEST(CliBatchTest, RecursiveFindsAviFilesInAnyCaseSortedWithoutFollowingFolderLinks) {
+    TempTree tree;
+    ASSERT_FALSE(tree.root().empty());
+    const std::string b = tree.Add("a/B/two.avi", samples::TwoStreamExampleAvi());
+    const std::string one = tree.Add("a/one.AVI", samples::TwoStreamExampleAvi());
+    tree.Add("a/notes.txt", {'x'});
+    const std::string bad = tree.Add("z/three.Avi", {'R', 'I', 'F', 'X'});
+    std::filesystem::create_directory_symlink(tree.root(), std::filesystem::path(tree.root()) / "a" / "loop");
+
+    const RunResult lines = RunReport({"-r", "--json-lines", tree.root()});
+    EXPECT_EQ(lines.status, 2);  // the highest: three.Avi is not AVI
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    for (std::size_t end; (end = lines.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = lines.out.substr(start, end - start);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        paths.push_back(Json::parse(line)["path"]);
+    }
+    EXPECT_EQ(start, lines.out.size());  // every object ends its line
+    EXPECT_EQ(paths, (std::vector<std::string>{b, one, bad}));
+    EXPECT_NE(lines.err.find("The file isn't the AVI file!"), std::string::npos);
+
+    // Text: every report under its header, even a single one.
+    const RunResult text = RunReport({"--recursive", (std::filesystem::path(tree.root()) / "a" / "B").string()});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out.rfind("==> " + b + " <==\n  General:", 0), 0u) << text.out;
+
+    // Without -r a folder is still a file that cannot be opened.
+    EXPECT_EQ(RunReport({tree.root()}).status, 1);
+}
+
+TEST(CliBatchTest, TheJsonArrayIsWrittenFileByFileInTheUsualLayout) {
+    TempFile two(samples::TwoStreamExampleAvi());
+    const RunResult run = RunReport({"--json", two.path(), kMissingPath, two.path()});
+    EXPECT_EQ(run.status, 1);
+    const nlohmann::ordered_json document = nlohmann::ordered_json::parse(run.out);  // keys as written
+    ASSERT_EQ(document.size(), 3u);
+    EXPECT_EQ(document.dump(2) + "\n", run.out);  // exactly what one dump of the whole array gives
+    EXPECT_EQ(document[1]["outcome"], "Can't open the AVI file!");
+}
+
+TEST(CliBatchTest, DetailsFollowTheReportAndTextStaysAsItWasWithoutThem) {
+    TempFile two(samples::TwoStreamExampleAvi());
+    const RunResult plain = RunReport({two.path()});
+    const RunResult details = RunReport({"--details", two.path()});
+    EXPECT_EQ(details.status, 0);
+    ASSERT_EQ(details.out.rfind(plain.out, 0), 0u);  // the report first, unchanged
+    const std::string block = details.out.substr(plain.out.size());
+    for (const char* expected : {"\nHeader facts:\n", "  main header ", "width=320 height=240", "stream 1 header",
+                                 "handler=IV50", "stream 1 bitmap", "stream 2 wave", "formatTagHex=0x0001",
+                                 "frame-size-mismatch", "time-off"}) {
+        EXPECT_NE(block.find(expected), std::string::npos) << expected << " in\n" << block;
+    }
 }
 
 }  // namespace

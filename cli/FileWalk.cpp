@@ -1,0 +1,73 @@
+#include "cli/FileWalk.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace kelvara::cli {
+
+namespace {
+
+struct Entry {
+    std::string name;
+    bool folder;  // a real folder, not a link to one
+};
+
+void WalkFolder(const std::string& folder, const std::function<void(const std::string&)>& visit,
+                const std::function<void(const std::string&, int)>& unreadable) {
+    std::vector<Entry> entries;
+    {
+        DIR* directory = ::opendir(folder.c_str());
+        if (directory == nullptr) {
+            unreadable(folder, errno);
+            return;
+        }
+        const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+        while (const dirent* item = ::readdir(directory)) {
+            const std::string name = item->d_name;
+            if (name == "." || name == "..") continue;
+            bool isFolder = item->d_type == DT_DIR;
+            if (item->d_type == DT_UNKNOWN) {
+                struct stat status {};
+                isFolder = ::lstat((prefix + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+            }
+            if (isFolder || HasAviExtension(name)) entries.push_back({prefix + name, isFolder});
+        }
+        ::closedir(directory);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    for (const Entry& entry : entries) {
+        if (entry.folder) {
+            WalkFolder(entry.name, visit, unreadable);
+        } else {
+            visit(entry.name);
+        }
+    }
+}
+
+}  // namespace
+
+bool HasAviExtension(const std::string& name) {
+    if (name.size() < 4) return false;
+    const std::string tail = name.substr(name.size() - 4);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return tail[0] == '.' && lower(tail[1]) == 'a' && lower(tail[2]) == 'v' && lower(tail[3]) == 'i';
+}
+
+void WalkFiles(const std::vector<const char*>& files, bool recursive,
+               const std::function<void(const std::string&)>& visit,
+               const std::function<void(const std::string&, int)>& unreadable) {
+    for (const char* file : files) {
+        struct stat status {};
+        // A FILE named on the command line is followed even when it is a link to a folder.
+        if (recursive && ::stat(file, &status) == 0 && S_ISDIR(status.st_mode)) {
+            WalkFolder(file, visit, unreadable);
+        } else {
+            visit(file);
+        }
+    }
+}
+
+}  // namespace kelvara::cli
