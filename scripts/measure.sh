@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh build
-bash scripts/ensure-deps.sh hyperfine ffmpeg mediainfo strace
+bash scripts/ensure-deps.sh hyperfine ffmpeg mediainfo strace time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,6 +42,15 @@ sed -E 's/ f1\.avi .*f9999\.avi//' "$work/many.md"
 strace -f -c -o "$work/syscalls.txt" build/cli/kelvara-report "$work"/many/f1*.avi >/dev/null 2>&1 || true
 syscalls=$(awk '$NF == "total" {print $4}' "$work/syscalls.txt")
 echo "system calls for $(ls "$work"/many/f1*.avi | wc -l) files: $syscalls"
+
+echo "== a folder of 10,000 small files, JSON: kelvara-report -r --json-lines against mediainfo --Output=JSON =="
+hyperfine -N --warmup 1 --min-runs 5 --export-markdown "$work/folder.md" \
+  "build/cli/kelvara-report -r --json-lines $work/many" "mediainfo --Output=JSON $work/many" >/dev/null
+cat "$work/folder.md"
+for tool in "build/cli/kelvara-report -r --json-lines" "mediainfo --Output=JSON"; do
+  peak=$( { /usr/bin/time -f '%M' $tool "$work/many" >/dev/null; } 2>&1 | tail -n 1)
+  printf '%-45s peak memory %s KiB\n' "$tool" "$peak"
+done
 
 echo "== bytes read from the file (strace, sum of read and pread64 results) =="
 for file in "$work/small.avi" "$work/large.avi"; do
