@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "reader/AviHeaderReader.h"
+#include "cli/FileOutcome.h"
+#include "cli/JsonReport.h"
 #include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"
 
@@ -78,5 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (checks.reported && !view.PlainText().starts_with("  General:"))) {
         std::abort();
     }
+    // The command-line tool's view of the same file: header facts, findings, JSON and details.
+    const kelvara::cli::FileOutcome outcome = kelvara::cli::InspectFile(file.path.c_str(), true);
+    if ((outcome.status == kelvara::cli::kStatusOk) != checks.reported) {
+        std::abort();
+    }
+    kelvara::cli::JsonReport json(kelvara::cli::JsonReport::Form::Lines);
+    const std::string line = json.Add(file.path.c_str(), outcome);
+    if (line.empty() || line.back() != '\n' || line.find('\n') != line.size() - 1) {
+        std::abort();
+    }
+    (void)kelvara::cli::DetailsText(outcome);
     return 0;
 }
