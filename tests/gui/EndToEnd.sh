@@ -5,13 +5,30 @@
 set -euo pipefail
 program=$1
 
-if [ -z "${KELVARA_E2E_INSIDE:-}" ]; then
-  export KELVARA_E2E_INSIDE=1
-  unset QT_QPA_PLATFORM
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+pid=""
+scratch=$(mktemp -d)
+cleanup() {
+  set +e
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "end-to-end: $*" >&2; exit 1; }
 
-fail() { echo "end-to-end: $*" >&2; kill "$pid" 2>/dev/null || true; exit 1; }
+# A server of our own on a display number it picks itself, so that no other server, however
+# it was started, can be in its way.
+unset QT_QPA_PLATFORM
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+for _ in $(seq 1 200); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.05
+done
+[ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer: $(cat "$scratch/xvfb.log")"
 
 # Polls for a visible window with exactly this title, for at most 20 seconds.
 wait_for_window() {
@@ -23,9 +40,6 @@ wait_for_window() {
   done
   return 1
 }
-
-# The server may still be coming up when this starts.
-for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 
 "$program" &
 pid=$!
@@ -61,5 +75,6 @@ done
 kill -0 "$pid" 2>/dev/null && fail "Return did not end the program"
 status=0
 wait "$pid" || status=$?
+pid=""
 [ "$status" -eq 0 ] || fail "exit status $status"
 echo "end-to-end: Return ended the program with status 0"
