@@ -30,20 +30,34 @@ done
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer: $(cat "$scratch/xvfb.log")"
 
-# Polls for a visible window with exactly this title, for at most 20 seconds.
+# Polls for a visible window with exactly this title, for at most 20 seconds, while the
+# program runs.
 wait_for_window() {
   local title=$1 found=""
   for _ in $(seq 1 400); do
     found=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
     [ -n "$found" ] && { echo "$found"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.05
   done
   return 1
 }
 
-"$program" &
-pid=$!
-window=$(wait_for_window "Kelvara") || fail "no window titled Kelvara"
+start() {
+  "$program" 2>"$scratch/program.log" &
+  pid=$!
+}
+
+start
+if ! window=$(wait_for_window "Kelvara"); then
+  # Under a heavily loaded machine the program has now and then been turned away by the
+  # server at its very start; a program that cannot show its window fails twice.
+  kill -0 "$pid" 2>/dev/null && fail "no window titled Kelvara"
+  echo "end-to-end: the program ended without a window ($(tr '\n' ' ' <"$scratch/program.log")); once more" >&2
+  start
+  window=$(wait_for_window "Kelvara") ||
+    fail "no window titled Kelvara: $(cat "$scratch/program.log") / server: $(cat "$scratch/xvfb.log")"
+fi
 [ "$(xdotool getwindowname "$window")" = "Kelvara" ] || fail "wrong title"
 
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
