@@ -56,7 +56,7 @@ if ! window=$(wait_for_window "Kelvara"); then
   echo "end-to-end: the program ended without a window ($(tr '\n' ' ' <"$scratch/program.log")); once more" >&2
   start
   window=$(wait_for_window "Kelvara") ||
-    fail "no window titled Kelvara: $(cat "$scratch/program.log") / server: $(cat "$scratch/xvfb.log")"
+    fail "no window titled Kelvara: $(cat "$scratch/program.log") / server on $DISPLAY: $(cat "$scratch/xvfb.log") / $(xdpyinfo >/dev/null 2>&1 && echo answers || echo "does not answer")"
 fi
 [ "$(xdotool getwindowname "$window")" = "Kelvara" ] || fail "wrong title"
 
