@@ -1,4 +1,4 @@
-#include "app/InspectorApp.h"
+#include "app/Application.h"
 
 int main(int argc, char** argv) {
     kelvara::app::InspectorApp app(argc, argv);

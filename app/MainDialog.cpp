@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/AboutDialog.h"
-#include "app/InspectorApp.h"
+#include "app/Application.h"
 #include "app/LowerCasePath.h"
 #include "app/Resources.h"
 #include "platform-qt/MessageBox.h"

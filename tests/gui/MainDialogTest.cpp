@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AboutDialog.h"
-#include "app/InspectorApp.h"
+#include "app/Application.h"
 #include "app/Resources.h"
 #include "platform-qt/MessageBox.h"
 #include "tests/gui/GuiTestSupport.h"

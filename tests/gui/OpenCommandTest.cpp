@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/InspectorApp.h"
+#include "app/Application.h"
 #include "app/LowerCasePath.h"
 #include "app/MainDialog.h"
 #include "app/Resources.h"

@@ -1,4 +1,4 @@
-#include "app/InspectorApp.h"
+#include "app/Application.h"
 
 #include <QFileInfo>
 
