@@ -10,27 +10,12 @@ namespace kelvara::cli {
 
 namespace {
 
-// BITMAPINFOHEADER and WAVEFORMATEX fields beyond those the walk uses.
-constexpr std::size_t kBiWidth = 4, kBiHeight = 8, kBiCompression = 16;
-constexpr std::size_t kNAvgBytesPerSec = 8, kNBlockAlign = 12, kWBitsPerSample = 14;
 constexpr std::uint16_t kWaveFormatPcm = 1;
 
 std::string StreamName(std::size_t index) { return "stream " + std::to_string(index + 1); }
 
 char AsciiLower(std::uint8_t byte) {
     return static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
-}
-
-// The whole seconds the report shows, as FormatDuration counts them; none for "Unknown".
-std::optional<std::uint64_t> ReportSeconds(const StreamHeaderRecord& header) {
-    const std::uint32_t rate = ReadLe32<kDwRate>(header);
-    const std::uint32_t scale = ReadLe32<kDwScale>(header);
-    const std::uint32_t length = ReadLe32<kDwLength>(header);
-    if (rate == 0 || scale == 0) return std::nullopt;
-    const std::uint32_t framesPerSecond = rate / scale;
-    const std::uint64_t seconds = framesPerSecond != 0 ? length / framesPerSecond : std::uint64_t{length} * scale / rate;
-    if (seconds / 3600 > 999) return std::nullopt;
-    return seconds;
 }
 
 }  // namespace
@@ -92,7 +77,7 @@ std::vector<Finding> FindingsOf(const StreamRecords& records) {
                                                                std::to_string(mainWidth) + "x" + std::to_string(mainHeight)});
             }
             const std::uint32_t rate = ReadLe32<kDwRate>(header), scale = ReadLe32<kDwScale>(header);
-            const auto shown = ReportSeconds(header);
+            const auto shown = AviHeaderReader::RunningSeconds(header);
             const auto real = DurationSeconds(header);
             if (shown && real && rate % scale != 0 && std::fabs(static_cast<double>(*shown) - *real) >= 1.0) {
                 char text[160];

@@ -17,16 +17,8 @@ using Json = nlohmann::ordered_json;  // keys in the order written, for people r
 
 namespace {
 
-// MainAVIHeader, AVISTREAMHEADER, BITMAPINFOHEADER and WAVEFORMATEX fields at their offsets.
-constexpr std::size_t kDwMicroSecPerFrame = 0, kDwMaxBytesPerSec = 4, kDwFlags = 12, kDwTotalFrames = 16;
-constexpr std::size_t kStrhFlags = 8, kWPriority = 12, kWLanguage = 14, kDwInitialFrames = 16, kDwStart = 28,
-                      kDwSuggestedBufferSize = 36, kDwQuality = 40, kDwSampleSize = 44;
-constexpr std::size_t kBiWidth = 4, kBiHeight = 8, kBiPlanes = 12, kBiBitCount = 14, kBiCompression = 16,
-                      kBiSizeImage = 20;
-constexpr std::size_t kNAvgBytesPerSec = 8, kNBlockAlign = 12, kWBitsPerSample = 14;
-
 Json MainHeaderEntry(const MainHeaderRecord& header) {
-    const std::uint32_t flags = ReadLe32<kDwFlags>(header);
+    const std::uint32_t flags = ReadLe32<kDwAvihFlags>(header);
     Json entry;
     entry["microsecondsPerFrame"] = ReadLe32<kDwMicroSecPerFrame>(header);
     entry["maxBytesPerSecond"] = ReadLe32<kDwMaxBytesPerSec>(header);
@@ -44,7 +36,7 @@ Json StreamHeaderEntry(const StreamHeaderRecord& header) {
     Json entry;
     entry["type"] = FourCCText(header.data() + kFccType);
     entry["handler"] = FourCCText(header.data() + kFccHandler);
-    entry["flags"] = ReadLe32<kStrhFlags>(header);
+    entry["flags"] = ReadLe32<kDwStrhFlags>(header);
     entry["priority"] = ReadLe16<kWPriority>(header);
     entry["language"] = ReadLe16<kWLanguage>(header);
     entry["initialFrames"] = ReadLe32<kDwInitialFrames>(header);

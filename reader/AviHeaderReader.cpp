@@ -280,14 +280,12 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
     return true;
 }
 
-void AviHeaderReader::FormatDuration(const StreamHeaderRecord& header, char (&durationText)[10]) {
-    static constexpr char kUnknown[] = "Unknown";
+std::optional<std::uint64_t> AviHeaderReader::RunningSeconds(const StreamHeaderRecord& header) {
     const std::uint32_t rate = ReadLe32<kDwRate>(header);
     const std::uint32_t scale = ReadLe32<kDwScale>(header);
     const std::uint32_t length = ReadLe32<kDwLength>(header);
     if (rate == 0 || scale == 0) {
-        std::memcpy(durationText, kUnknown, sizeof kUnknown);
-        return;
+        return std::nullopt;
     }
     const std::uint32_t framesPerSecond = rate / scale;
     std::uint64_t seconds = 0;
@@ -299,13 +297,21 @@ void AviHeaderReader::FormatDuration(const StreamHeaderRecord& header, char (&du
         // Below one frame per second there is no whole rate to time by; use the true one.
         seconds = std::uint64_t{length} * scale / rate;
     }
-    const std::uint64_t hours = seconds / 3600;
-    if (hours > 999) {
+    if (seconds / 3600 > 999) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+void AviHeaderReader::FormatDuration(const StreamHeaderRecord& header, char (&durationText)[10]) {
+    static constexpr char kUnknown[] = "Unknown";
+    const std::optional<std::uint64_t> seconds = RunningSeconds(header);
+    if (!seconds) {
         std::memcpy(durationText, kUnknown, sizeof kUnknown);
         return;
     }
-    std::snprintf(durationText, sizeof durationText, "%u:%02u:%02u", static_cast<unsigned>(hours),
-                  static_cast<unsigned>(seconds % 3600 / 60), static_cast<unsigned>(seconds % 60));
+    std::snprintf(durationText, sizeof durationText, "%u:%02u:%02u", static_cast<unsigned>(*seconds / 3600),
+                  static_cast<unsigned>(*seconds % 3600 / 60), static_cast<unsigned>(*seconds % 60));
 }
 
 }  // namespace kelvara

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/File.h"
@@ -53,6 +54,8 @@ public:
     // Running time as "H:MM:SS" at the whole frame rate dwRate / dwScale, or "Unknown" when it
     // has no such form within nine characters.
     static void FormatDuration(const StreamHeaderRecord& header, char (&durationText)[10]);
+    // The whole seconds that running time shows; none where it reads "Unknown".
+    static std::optional<std::uint64_t> RunningSeconds(const StreamHeaderRecord& header);
 
 private:
     struct FreeDeleter {

@@ -33,25 +33,32 @@ constexpr std::int32_t ReadLeSigned32(const Record<N>& record) {
     return AsSigned32(ReadLe32<At>(record));
 }
 
-// MainAVIHeader, the payload of "avih".
 // "RIFF" size "AVI " "LIST" size "hdrl": the fixed start of every AVI file.
 inline constexpr std::size_t kChainStartBytes = 24;
+
+// MainAVIHeader, the payload of "avih".
 inline constexpr std::size_t kMainHeaderBytes = 56;
+inline constexpr std::size_t kDwMicroSecPerFrame = 0, kDwMaxBytesPerSec = 4, kDwAvihFlags = 12, kDwTotalFrames = 16;
 inline constexpr std::size_t kDwStreams = 24, kDwWidth = 32, kDwHeight = 36;
 using MainHeaderRecord = Record<kMainHeaderBytes>;
 
 // AVIStreamHeader without its trailing frame rectangle, the part of "strh" that is read.
 inline constexpr std::size_t kStreamHeaderBytes = 48;
 inline constexpr std::size_t kFccType = 0, kFccHandler = 4, kDwScale = 20, kDwRate = 24, kDwLength = 32;
+inline constexpr std::size_t kDwStrhFlags = 8, kWPriority = 12, kWLanguage = 14, kDwInitialFrames = 16, kDwStart = 28,
+                             kDwSuggestedBufferSize = 36, kDwQuality = 40, kDwSampleSize = 44;
 using StreamHeaderRecord = Record<kStreamHeaderBytes>;
 
-// BITMAPINFOHEADER, read from a video "strf" and otherwise unused.
+// BITMAPINFOHEADER, read from a video "strf"; the walk itself uses none of it.
 inline constexpr std::size_t kVideoFormatBytes = 40;
+inline constexpr std::size_t kBiWidth = 4, kBiHeight = 8, kBiPlanes = 12, kBiBitCount = 14, kBiCompression = 16,
+                             kBiSizeImage = 20;
 using VideoFormatRecord = Record<kVideoFormatBytes>;
 
 // WAVEFORMATEX (18 bytes) and the two that follow it, read from every other "strf".
 inline constexpr std::size_t kAudioFormatBytes = 20;
-inline constexpr std::size_t kWFormatTag = 0, kNChannels = 2, kNSamplesPerSec = 4;
+inline constexpr std::size_t kWFormatTag = 0, kNChannels = 2, kNSamplesPerSec = 4, kNAvgBytesPerSec = 8,
+                             kNBlockAlign = 12, kWBitsPerSample = 14;
 using AudioFormatRecord = Record<kAudioFormatBytes>;
 
 using SizeRecord = Record<4>;
