@@ -42,7 +42,6 @@ public:
 
     QWidget* GetDlgItem(int id) const;
     DialogBaseUnits BaseUnits() const { return baseUnits_; }
-    const DialogTemplate& Template() const { return template_; }
 
     void EndDialog(int result) { done(result); }
 

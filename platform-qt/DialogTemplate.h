@@ -15,13 +15,7 @@ inline constexpr std::uint32_t kWsBorder = 0x00800000;
 inline constexpr std::uint32_t kWsVScroll = 0x00200000;
 inline constexpr std::uint32_t kWsHScroll = 0x00100000;
 inline constexpr std::uint32_t kWsSysMenu = 0x00080000;
-inline constexpr std::uint32_t kWsThickFrame = 0x00040000;
-inline constexpr std::uint32_t kWsGroup = 0x00020000;
 inline constexpr std::uint32_t kWsTabStop = 0x00010000;
-inline constexpr std::uint32_t kWsMinimizeBox = 0x00020000;  // on a top-level window
-inline constexpr std::uint32_t kWsMaximizeBox = 0x00010000;  // on a top-level window
-inline constexpr std::uint32_t kDsModalFrame = 0x80;
-inline constexpr std::uint32_t kDsSetFont = 0x40;
 inline constexpr std::uint32_t kWsExAppWindow = 0x00040000;
 
 inline constexpr std::uint32_t kBsDefPushButton = 0x1;
@@ -29,10 +23,8 @@ inline constexpr std::uint32_t kSsNoPrefix = 0x80;
 inline constexpr std::uint32_t kSsTypeMask = 0x1F;
 inline constexpr std::uint32_t kSsBitmap = 0xE;
 inline constexpr std::uint32_t kEsMultiline = 0x4;
-inline constexpr std::uint32_t kEsAutoVScroll = 0x40;
 inline constexpr std::uint32_t kEsAutoHScroll = 0x80;
 inline constexpr std::uint32_t kEsReadOnly = 0x800;
-inline constexpr std::uint32_t kEsWantReturn = 0x1000;
 
 // Dialog results and the ids of the standard buttons.
 inline constexpr int kIdOk = 1;

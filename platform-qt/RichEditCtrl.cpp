@@ -97,9 +97,8 @@ void RichEditCtrl::EndBatch() {
 }
 
 void RichEditCtrl::GetSel(std::int32_t& start, std::int32_t& end) const {
-    const QTextCursor& cursor = cursor_;
-    start = cursor.selectionStart();
-    end = cursor.selectionEnd();
+    start = cursor_.selectionStart();
+    end = cursor_.selectionEnd();
 }
 
 void RichEditCtrl::SetSel(std::int32_t start, std::int32_t end) {
@@ -120,7 +119,7 @@ void RichEditCtrl::SetSelectionCharFormat(CharFormat& format) {
     BeginBatch();
     const QTextCharFormat change = ToQt(format);
     if (!cursor_.hasSelection()) {
-        QTextCharFormat next = InsertionFormat(cursor_);
+        QTextCharFormat next = InsertionFormat();
         next.merge(change);
         pendingFormat_ = next;
         return;
@@ -130,17 +129,16 @@ void RichEditCtrl::SetSelectionCharFormat(CharFormat& format) {
 
 void RichEditCtrl::ReplaceSel(const char* text) {
     BeginBatch();
-    QTextCursor& cursor = cursor_;
-    const QTextCharFormat format = InsertionFormat(cursor);
+    const QTextCharFormat format = InsertionFormat();
     const std::size_t count = text != nullptr ? std::strlen(text) : 0;
     const qsizetype room = std::numeric_limits<std::int32_t>::max() - 1 -
-                           (TextLength() - (cursor.selectionEnd() - cursor.selectionStart()));
+                           (TextLength() - (cursor_.selectionEnd() - cursor_.selectionStart()));
     const QString inserted = QString::fromLatin1(text, static_cast<qsizetype>(std::min<std::size_t>(count, room)));
-    replacedAll_ = replacedAll_ || (cursor.selectionStart() == 0 && cursor.selectionEnd() == TextLength());
+    replacedAll_ = replacedAll_ || (cursor_.selectionStart() == 0 && cursor_.selectionEnd() == TextLength());
     if (inserted.isEmpty()) {
-        cursor.removeSelectedText();
+        cursor_.removeSelectedText();
     } else {
-        cursor.insertText(inserted, format);
+        cursor_.insertText(inserted, format);
     }
     pendingFormat_.reset();
 }
@@ -211,17 +209,15 @@ QTextCharFormat RichEditCtrl::ToQt(const CharFormat& format) {
     return change;
 }
 
-// New text takes the format set on the empty selection, else that of the first selected
-// character, else that of the character before the insertion point.
-QTextCharFormat RichEditCtrl::InsertionFormat(const QTextCursor& cursor) const {
+QTextCharFormat RichEditCtrl::InsertionFormat() const {
     if (pendingFormat_) {
         return *pendingFormat_;
     }
-    if (cursor.hasSelection()) {
-        return QtFormatAt(cursor.selectionStart());
+    if (cursor_.hasSelection()) {
+        return QtFormatAt(cursor_.selectionStart());
     }
-    if (cursor.position() > 0) {
-        return QtFormatAt(cursor.position() - 1);
+    if (cursor_.position() > 0) {
+        return QtFormatAt(cursor_.position() - 1);
     }
     return QTextCharFormat();
 }

@@ -40,7 +40,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QTextCharFormat InsertionFormat(const QTextCursor& cursor) const;
+    // New text takes the format set on the empty selection, else that of the first selected
+    // character, else that of the character before the insertion point.
+    QTextCharFormat InsertionFormat() const;
     // Changes made before control returns to the event loop form one batch: the document is
     // laid out once, when the batch ends, not at every change.
     void BeginBatch();

@@ -1,5 +1,6 @@
 #include "platform/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstddef>
@@ -131,52 +132,45 @@ bool File::FetchBlock(std::uint64_t at, std::uint32_t wanted) {
     if (at >= readAheadEnd_ || wanted > kBlockSize) {
         return false;
     }
-    const std::uint64_t ahead = readAheadEnd_ - at;
-    const std::uint64_t span = ahead < kBlockSize ? (ahead > wanted ? ahead : wanted) : kBlockSize;
+    const std::uint64_t span = std::clamp<std::uint64_t>(readAheadEnd_ - at, wanted, kBlockSize);
     DropBlock();
-    std::uint64_t got = 0;
-    while (got < span) {
-        ++systemReads_;
-        const ssize_t n = ::pread(descriptor_, block_.data() + got, static_cast<std::size_t>(span - got),
-                                  static_cast<off_t>(at + got));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            // Let the exact read meet the error where it would have met it unaided.
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<std::uint64_t>(n);
+    const std::int64_t got = ReadFully(block_.data(), span, at);
+    if (got < 0) {
+        return false;  // let the exact read meet the error where it would have met it unaided
     }
-    bytesFetched_ += got;
     blockStart_ = at;
-    blockLength_ = got;
+    blockLength_ = static_cast<std::uint64_t>(got);
     blockSpan_ = span;
     return true;
 }
 
 std::uint32_t File::ReadFromSystem(std::byte* destination, std::uint32_t count, std::uint64_t at) {
-    std::uint32_t delivered = 0;
-    while (delivered < count) {
+    const std::int64_t got = ReadFully(destination, count, at);
+    if (got < 0) {
+        throw FileException(FileException::Cause::ReadError, errno, fileName_);
+    }
+    return static_cast<std::uint32_t>(got);
+}
+
+std::int64_t File::ReadFully(std::byte* destination, std::uint64_t count, std::uint64_t at) {
+    std::uint64_t got = 0;
+    while (got < count) {
         ++systemReads_;
-        const ssize_t got = ::pread(descriptor_, destination + delivered, count - delivered,
-                                    static_cast<off_t>(at + delivered));
-        if (got < 0) {
+        const ssize_t n = ::pread(descriptor_, destination + got, static_cast<std::size_t>(count - got),
+                                  static_cast<off_t>(at + got));
+        if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            throw FileException(FileException::Cause::ReadError, errno, fileName_);
+            return -1;
         }
-        if (got == 0) {
-            break;  // end of the file: the rest of the destination stays as it was
+        if (n == 0) {
+            break;  // end of the file
         }
-        delivered += static_cast<std::uint32_t>(got);
+        got += static_cast<std::uint64_t>(n);
     }
-    bytesFetched_ += delivered;
-    return delivered;
+    bytesFetched_ += got;
+    return static_cast<std::int64_t>(got);
 }
 
 std::uint64_t File::Seek(std::int64_t offset, SeekPosition /*from*/) {

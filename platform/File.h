@@ -64,6 +64,8 @@ public:
 private:
     // Reads [at, at + count) from the system into `destination`; stops early at the end of the file.
     std::uint32_t ReadFromSystem(std::byte* destination, std::uint32_t count, std::uint64_t at);
+    // The same without throwing: the bytes that arrived, or -1 with errno set.
+    std::int64_t ReadFully(std::byte* destination, std::uint64_t count, std::uint64_t at);
     // Fills the block from `at` for a read of `wanted` bytes; false when the read is not one for
     // the block (outside the read-ahead window, too long) or the system failed.
     bool FetchBlock(std::uint64_t at, std::uint32_t wanted);
