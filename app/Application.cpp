@@ -2,8 +2,13 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "app/CommandLine.h"
 #include "app/MainDialog.h"
 #include "app/Resources.h"
+#include "app/WindowSet.h"
 
 namespace kelvara::app {
 
@@ -14,8 +19,31 @@ InspectorApp::InspectorApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool InspectorApp::InitInstance() {
+    // The windows beside the main dialog decide when the program ends, not the toolkit.
+    setQuitOnLastWindowClosed(false);
+    WindowSet others([] { return new MainDialog(); });
     MainDialog dialog;
+    dialog.SetWindowSet(&others);
+    const std::size_t shown = std::min(filesToOpen_.size(), kMaxWindowsAtOnce);
+    if (shown > 0) {
+        dialog.OpenOnShow(filesToOpen_.front());
+    }
+    for (std::size_t i = 1; i < shown; ++i) {
+        others.Open(filesToOpen_[i]);
+    }
+    if (shown < filesToOpen_.size()) {
+        std::string names;
+        for (std::size_t i = shown; i < filesToOpen_.size(); ++i) names += "  " + filesToOpen_[i] + "\n";
+        const std::string note = ApplicationName() + ": " + std::to_string(filesToOpen_.size()) +
+                                 " files given; windows open for the first " + std::to_string(shown) +
+                                 ", not for these (kelvara-report takes any number):\n" + names;
+        std::fwrite(note.data(), 1, note.size(), stderr);
+    }
     dialog.DoModal();
+    if (others.Count() > 0) {
+        connect(&others, &WindowSet::AllClosed, this, &QCoreApplication::quit);
+        exec();
+    }
     return false;
 }
 

@@ -4,20 +4,25 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "report/OpenAviFile.h"
 
 namespace kelvara::app {
 
 // The application object: starts the toolkit, runs the main dialog modally, and the program
-// ends when the dialog ends, whichever way it ended.
+// ends when the dialog and every window opened beside it have ended, whichever way they ended.
 class InspectorApp : public QApplication {
     Q_OBJECT
 
 public:
     InspectorApp(int& argc, char** argv);
 
-    // Runs the main dialog; false, since there is nothing left to run after it.
+    // The files from the command line, each to be shown in a window of its own.
+    void SetFilesToOpen(std::vector<std::string> files) { filesToOpen_ = std::move(files); }
+
+    // Runs the main dialog, and then any window opened beside it until the last one closes;
+    // false, since there is nothing left to run after them.
     bool InitInstance();
 
     // The program file's name without its extension: the caption of message boxes that bring
@@ -26,6 +31,9 @@ public:
 
     // F1: the program brings no help file, so it says where help is.
     static void OnHelp(MessageSink& messages);
+
+private:
+    std::vector<std::string> filesToOpen_;
 };
 
 inline constexpr std::string_view kHelpMessage =

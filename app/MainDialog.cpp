@@ -1,19 +1,27 @@
 #include "app/MainDialog.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QKeySequence>
 #include <QPainter>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
+#include <QUrl>
 
+#include <algorithm>
 #include <new>
 #include <string>
 
 #include "app/AboutDialog.h"
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/LowerCasePath.h"
 #include "app/Resources.h"
+#include "app/WindowSet.h"
 #include "platform-qt/MessageBox.h"
 #include "platform/File.h"
 
@@ -39,6 +47,7 @@ MainDialog::MainDialog(FileChooser& chooser, MessageSink& messages, QWidget* par
 
 void MainDialog::Init() {
     appIcon = LoadIcon(IDI_APP_ICON);
+    setAcceptDrops(true);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { InspectorApp::OnHelp(*messages_); });
     // The window manager's own key for its menu, and the keyboard's menu key with Shift+F10,
@@ -108,13 +117,15 @@ void MainDialog::OnSysCommand(std::uint32_t id, std::intptr_t /*lParam*/) {
 }
 
 void MainDialog::OnCommand(int id) {
-    if (id != IDC_OPEN_BUTTON) {
-        return;
+    if (id == IDC_OPEN_BUTTON) {
+        RunCommand([this] { OnOpenAviFile(); });
     }
-    // As the framework does for any handler: an exception ends the command, not the program,
-    // and the view keeps what it shows.
+}
+
+void MainDialog::RunCommand(const std::function<void()>& command) {
+    // As the framework does for any handler.
     try {
-        OnOpenAviFile();
+        command();
     } catch (const platform::FileException& error) {
         messages_->ShowMessage(std::string("The file could not be read.\n\n") + error.what(), InspectorApp::ApplicationName(),
                               MessageIcon::Exclamation);
@@ -138,6 +149,99 @@ void MainDialog::OnOpenAviFile() {
     // not a neighbour whose name differs only in case.
     const platform::ScopedPathAlias chosen(lowered, QFile::encodeName(path).toStdString());
     OpenAviFile(lowered.c_str());
+}
+
+void MainDialog::OpenOnShow(std::string path) { openOnShow_ = std::move(path); }
+
+void MainDialog::showEvent(QShowEvent* event) {
+    Dialog::showEvent(event);
+    if (openOnShow_) {
+        // From the event loop, once the window is up.
+        QTimer::singleShot(0, this, [this, path = std::move(*openOnShow_)] {
+            RunCommand([this, &path] { OpenAviFile(path.c_str()); });
+        });
+        openOnShow_.reset();
+    }
+}
+
+bool MainDialog::BlockedByModal() const {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == this || !top->isVisible() || top->windowModality() == Qt::NonModal) {
+            continue;
+        }
+        if (top->windowModality() == Qt::ApplicationModal) {
+            return true;
+        }
+        for (QWidget* owner = top->parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+            if (owner == this) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> MainDialog::DroppableFiles(const QMimeData* data) const {
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls() || BlockedByModal()) {
+        return paths;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
+            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        }
+    }
+    return paths;
+}
+
+void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppableFiles(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void MainDialog::dragMoveEvent(QDragMoveEvent* event) {
+    if (DroppableFiles(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void MainDialog::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths = DroppableFiles(event->mimeData());
+    if (paths.empty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Not from inside the drop: a message box there would hold the dragging program too.
+    QTimer::singleShot(0, this, [this, paths = std::move(paths)] { OpenDroppedFiles(paths); });
+}
+
+void MainDialog::OpenDroppedFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        return;
+    }
+    RunCommand([this, &paths] { OpenAviFile(paths.front().c_str()); });
+    if (windows_ == nullptr) {
+        return;
+    }
+    const std::size_t shown = std::min(paths.size(), kMaxWindowsAtOnce);
+    for (std::size_t i = 1; i < shown; ++i) {
+        windows_->Open(paths[i]);
+    }
+    if (shown < paths.size()) {
+        messages_->ShowMessage(std::to_string(paths.size()) + " files were dropped: the first " + std::to_string(shown) +
+                                   " are shown, each in a window of its own.\n\n"
+                                   "kelvara-report reports any number of files.",
+                               InspectorApp::ApplicationName(), MessageIcon::None);
+    }
 }
 
 void MainDialog::OpenAviFile(const char* path) {

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QIcon>
+#include <QMimeData>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/FileChooser.h"
 #include "platform-qt/Dialog.h"
@@ -15,6 +20,8 @@
 #include "report/OpenAviFile.h"
 
 namespace kelvara::app {
+
+class WindowSet;
 
 inline constexpr std::string_view kChooseFileMessage = "Please choose the AVI file";
 inline constexpr std::string_view kChooseFileCaption = "AVI Files Info";
@@ -37,6 +44,15 @@ public:
     void OpenAviFile(const char* path);
     // The "Open AVI File" button.
     void OnOpenAviFile();
+    // Shows `path`'s report once the window is on screen, so that a message box has its owner.
+    // The path is used as given: the lower-casing belongs to the Open command.
+    void OpenOnShow(std::string path);
+    // Files dropped on the window: the first is shown here, each other one in a new window.
+    void OpenDroppedFiles(const std::vector<std::string>& paths);
+    // Where this window opens further windows; without one it shows only the first dropped file.
+    void SetWindowSet(WindowSet* windows) { windows_ = windows; }
+    // The local files of a drag that this window would take now; empty when it takes none.
+    std::vector<std::string> DroppableFiles(const QMimeData* data) const;
     // A command of the window's menu: About, or what the window system does with it.
     void OnSysCommand(std::uint32_t id, std::intptr_t lParam);
     // What stands for the window while it is dragged minimised.
@@ -53,17 +69,27 @@ protected:
     void OnCommand(int id) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void OnPaint(QPaintEvent* event);
 
     void Init();
+    // Every way into a command (button, command line, drop) ends here: an exception ends the
+    // command with a message, not the program, and the view keeps what it shows.
+    void RunCommand(const std::function<void()>& command);
+    bool BlockedByModal() const;
 
     std::unique_ptr<FileChooser> ownChooser_;
     std::unique_ptr<MessageSink> ownMessages_;
     FileChooser* chooser_ = nullptr;
     MessageSink* messages_ = nullptr;
     platform::qt::SystemMenu* systemMenu_ = nullptr;
+    WindowSet* windows_ = nullptr;
+    std::optional<std::string> openOnShow_;
 };
 
 // Where a minimised window draws its icon: centred, rounding as the window system does.

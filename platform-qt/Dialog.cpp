@@ -63,6 +63,9 @@ int Dialog::DoModal() {
     if (!Create()) {
         return -1;
     }
+    // A modal dialog holds its owner, not every window of the program: one without an owner
+    // leaves the program's other windows free.
+    setWindowModality(Qt::WindowModal);
     return exec();
 }
 

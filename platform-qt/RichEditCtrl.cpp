@@ -38,6 +38,9 @@ RichEditCtrl::RichEditCtrl(std::uint32_t style, QWidget* parent) : QTextEdit(par
     if ((style & kEsReadOnly) != 0) {
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // Nothing is ever dropped into read-only text; a drag goes on to the window around it.
+        setAcceptDrops(false);
+        viewport()->setAcceptDrops(false);
     }
     if ((style & kEsMultiline) != 0 && (style & kEsAutoHScroll) != 0) {
         setLineWrapMode(QTextEdit::NoWrap);

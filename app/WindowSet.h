@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kelvara::app {
+
+class MainDialog;
+
+// The windows opened beside the first one, one for each further file from the command line or
+// a drop. Each goes away when it is closed; the program ends once the last has.
+class WindowSet : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes a window, not yet created; the set owns it from then on.
+    using Factory = std::function<MainDialog*()>;
+
+    explicit WindowSet(Factory make, QObject* parent = nullptr);
+    ~WindowSet() override;
+
+    // A new window on screen, which shows `path`'s report as soon as it is there.
+    MainDialog* Open(const std::string& path);
+    int Count() const { return open_; }
+
+signals:
+    void AllClosed();
+
+private:
+    Factory make_;
+    std::vector<QPointer<MainDialog>> windows_;
+    int open_ = 0;
+    int opened_ = 0;
+};
+
+}  // namespace kelvara::app
