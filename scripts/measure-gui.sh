@@ -10,8 +10,9 @@ runs=${1:-20}
 echo "== cold start to a mapped, painted window on Xvfb ($runs runs, a fresh server for each) =="
 unset QT_QPA_PLATFORM
 for run in $(seq 1 "$runs"); do
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    # The server may still be coming up when this starts.
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
+    # -noreset: a server that resets when its last client leaves turns away whoever connects
+    # meanwhile. The server may still be coming up when this starts.
     for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
     start=$(date +%s%N)
     build/app/kelvara 2>/dev/null &

@@ -6,5 +6,5 @@ bash scripts/build.sh build
 mkdir -p docs
 build/samples/make-sample-avi build/sample.avi
 unset QT_QPA_PLATFORM
-xvfb-run -a -s "-screen 0 1280x1024x24" build/app/kelvara-screenshots build/sample.avi docs
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" build/app/kelvara-screenshots build/sample.avi docs
 echo "wrote docs/kelvara-main.png and docs/kelvara-about.png"

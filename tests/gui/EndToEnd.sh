@@ -1,34 +1,59 @@
 #!/usr/bin/env bash
-# Drives the real program on a real X server (Xvfb): the window "Kelvara" appears with a size
-# that cannot be changed, the About box opens from the keyboard, and Return ends the program
-# with status 0. Usage: EndToEnd.sh PATH_TO_KELVARA
+# Drives the real program on a real X server (Xvfb).
+#  1. Without a file: the window "Kelvara" appears with a size that cannot be changed, the
+#     About box opens from the keyboard, and Return ends the program with status 0.
+#  2. With a file: the window shows its report, read back through the clipboard and compared
+#     with kelvara-report's; Escape ends the program with status 0.
+# Usage: EndToEnd.sh KELVARA KELVARA_REPORT MAKE_SAMPLE_AVI
 set -euo pipefail
-program=$1
+program=$1 report=$2 make_sample=$3
 
 pid=""
+xvfb=""
 scratch=$(mktemp -d)
 cleanup() {
   set +e
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-fail() { echo "end-to-end: $*" >&2; exit 1; }
 
-# A server of our own on a display number it picks itself, so that no other server, however
-# it was started, can be in its way.
+# Everything that tells why a step failed: the program's own words, the server's log with a
+# line for every connection, whether the server still answers, and its listening sockets.
+diagnose() {
+  echo "--- program (pid ${pid:-none}, $( [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && echo running || echo ended)), standard error:"
+  cat "$scratch/program.log" 2>/dev/null
+  echo "--- server on ${DISPLAY:-?} (pid $xvfb, $(kill -0 "$xvfb" 2>/dev/null && echo running || echo ended)); xdpyinfo: $(xdpyinfo >/dev/null 2>&1 && echo answers || echo "does not answer")"
+  echo "--- its sockets: $(grep -F "/tmp/.X11-unix/X${DISPLAY#:}" /proc/net/unix | awk '{print $NF}' | sort | uniq -c | tr '\n' ' ')"
+  local connections
+  connections=$(grep -c " connected from " "$scratch/xvfb.log" || true)
+  echo "--- its log: $connections connections in all; the program's pid $( [ -n "$pid" ] && grep -q "pid=$pid )" "$scratch/xvfb.log" && echo "did" || echo "did not") connect; besides connections it says:"
+  grep -vE "AUDIT: .* (connected from local host|disconnected)" "$scratch/xvfb.log" | tail -n 20
+  echo "--- its last lines:"
+  tail -n 6 "$scratch/xvfb.log"
+}
+fail() {
+  echo "end-to-end: $*" >&2
+  diagnose >&2
+  exit 1
+}
+
+# A server of our own on a display number it picks itself, so that no other server, however it
+# was started, can be in its way. -noreset: by default the server resets whenever its last
+# client disconnects, and turns away a client that connects during the reset; this test's own
+# probes connect and disconnect all the time. -audit 4 logs every connection for diagnose.
 unset QT_QPA_PLATFORM
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -audit 4 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb=$!
 for _ in $(seq 1 200); do
   [ -s "$scratch/display" ] && break
   kill -0 "$xvfb" 2>/dev/null || break
   sleep 0.05
 done
-[ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+[ -s "$scratch/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer: $(cat "$scratch/xvfb.log")"
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
 
 # Polls for a visible window with exactly this title, for at most 20 seconds, while the
 # program runs.
@@ -43,21 +68,24 @@ wait_for_window() {
   return 1
 }
 
-start() {
-  "$program" 2>"$scratch/program.log" &
-  pid=$!
+# Waits at most 10 seconds for the program to end, and checks that it ended with status 0.
+expect_exit_zero() {
+  local how=$1 status=0
+  for _ in $(seq 1 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$how did not end the program"
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "$how ended the program with status $status"
+  echo "end-to-end: $how ended the program with status 0"
 }
 
-start
-if ! window=$(wait_for_window "Kelvara"); then
-  # Under a heavily loaded machine the program has now and then been turned away by the
-  # server at its very start; a program that cannot show its window fails twice.
-  kill -0 "$pid" 2>/dev/null && fail "no window titled Kelvara"
-  echo "end-to-end: the program ended without a window ($(tr '\n' ' ' <"$scratch/program.log")); once more" >&2
-  start
-  window=$(wait_for_window "Kelvara") ||
-    fail "no window titled Kelvara: $(cat "$scratch/program.log") / server on $DISPLAY: $(cat "$scratch/xvfb.log") / $(xdpyinfo >/dev/null 2>&1 && echo answers || echo "does not answer")"
-fi
+# --- 1. No file ---
+"$program" 2>"$scratch/program.log" &
+pid=$!
+window=$(wait_for_window "Kelvara") || fail "no window titled Kelvara"
 [ "$(xdotool getwindowname "$window")" = "Kelvara" ] || fail "wrong title"
 
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
@@ -82,13 +110,27 @@ xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 && fail "
 
 xdotool windowfocus --sync "$window"
 xdotool key Return
-for _ in $(seq 1 200); do
+expect_exit_zero "Return"
+
+# --- 2. A file on the command line ---
+"$make_sample" "$scratch/sample clip.avi"
+"$report" "$scratch/sample clip.avi" >"$scratch/expected"
+[ -s "$scratch/expected" ] || fail "kelvara-report gave no report of the sample"
+"$program" "$scratch/sample clip.avi" 2>"$scratch/program.log" &
+pid=$!
+window=$(wait_for_window "Kelvara") || fail "no window titled Kelvara for a file"
+xdotool windowfocus --sync "$window"
+# Into the report, select it all and copy it; the report is written once the window is up, so
+# ask again until it is there.
+shown=""
+for _ in $(seq 1 100); do
+  xdotool mousemove --window "$window" 200 150 click 1 key ctrl+a key ctrl+c
+  xclip -o -selection clipboard >"$scratch/shown" 2>/dev/null || true
+  cmp -s "$scratch/shown" "$scratch/expected" && { shown=yes; break; }
   kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
+  sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "Return did not end the program"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
-echo "end-to-end: Return ended the program with status 0"
+[ -n "$shown" ] || fail "the window does not show the file's report; it shows: $(od -c "$scratch/shown" | head -n 20)"
+echo "end-to-end: the window shows the report of the file given on the command line ($(wc -l <"$scratch/expected") lines)"
+xdotool key Escape
+expect_exit_zero "Escape"
