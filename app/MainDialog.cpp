@@ -237,7 +237,7 @@ void MainDialog::OpenDroppedFiles(const std::vector<std::string>& paths) {
         windows_->Open(paths[i]);
     }
     if (shown < paths.size()) {
-        messages_->ShowMessage(std::to_string(paths.size()) + " files were dropped: the first " + std::to_string(shown) +
+        messages_->ShowMessage("Of the " + std::to_string(paths.size()) + " files dropped, the first " + std::to_string(shown) +
                                    " are shown, each in a window of its own.\n\n"
                                    "kelvara-report reports any number of files.",
                                InspectorApp::ApplicationName(), MessageIcon::None);

@@ -306,7 +306,7 @@ TEST_F(OutsideFilesTest, SeveralDroppedFilesOpenWindowsUpToTheBound) {
     Settle();
     EXPECT_EQ(others.Count(), static_cast<int>(2 + kMaxWindowsAtOnce - 1));
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text.rfind(std::to_string(tooMany.size()) + " files were dropped", 0), 0u)
+    EXPECT_EQ(messages.messages[0].text.rfind("Of the " + std::to_string(tooMany.size()) + " files dropped, the first 16 ", 0), 0u)
         << messages.messages[0].text;
 }
 

@@ -26,12 +26,28 @@ outside=$(grep -vE '^\./(usr/.*)?$' <<<"$listing" || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-liberation libqt6widgets6 libc6; do
+for needed in fonts-liberation libqt6widgets6 libc6 desktop-file-utils; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
 dpkg-deb -x "$deb" "$scratch/root"
-desktop-file-validate "$scratch/root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
+entry="$scratch/root/usr/share/applications/$app_id.desktop"
+desktop-file-validate "$entry" || fail "desktop entry"
+grep -qxF "Exec=kelvara %f" "$entry" || fail "the desktop entry does not pass the file on: $(grep ^Exec= "$entry")"
+# Offered for every name of AVI's media type, as the desktop's cache builds it from the entry,
+# yet the default application for none: the package sets no default.
+update-desktop-database "$scratch/root/usr/share/applications" || fail "update-desktop-database"
+for type in video/x-msvideo video/vnd.avi video/avi video/msvideo video/x-avi; do
+  grep -qE "^$type=(.*;)?$app_id\.desktop;" "$scratch/root/usr/share/applications/mimeinfo.cache" ||
+    fail "the media-type cache does not list the program for $type"
+done
+defaults=$(grep -E '(mimeapps\.list|defaults\.list)$' <<<"$listing" || true)
+[ -z "$defaults" ] || fail "the package sets default applications: $defaults"
+grep -q "<mediatype>video/x-msvideo</mediatype>" "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" ||
+  fail "the metadata names no media type"
+grep -q "<project_license>MIT</project_license>" "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" ||
+  fail "the metadata names no licence"
+grep -q "^License: Expat$" "$scratch/root/usr/share/doc/kelvara/copyright" || fail "the copyright file names no licence"
 appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
   fail "AppStream metadata: $(appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml")"
 for page in "$scratch"/root/usr/share/man/man1/*.1.gz; do
