@@ -28,8 +28,14 @@ bool InspectorApp::InitInstance() {
     if (shown > 0) {
         dialog.OpenOnShow(filesToOpen_.front());
     }
-    for (std::size_t i = 1; i < shown; ++i) {
-        others.Open(filesToOpen_[i]);
+    if (shown > 1) {
+        // The others after the first window has shown its file, each above the one before.
+        connect(&dialog, &MainDialog::ShownFileOpened, &others,
+                [this, &others, shown] {
+                    others.OpenInTurn(std::vector<std::string>(filesToOpen_.begin() + 1,
+                                                               filesToOpen_.begin() + static_cast<std::ptrdiff_t>(shown)));
+                },
+                Qt::SingleShotConnection);
     }
     if (shown < filesToOpen_.size()) {
         std::string names;

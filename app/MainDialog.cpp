@@ -158,7 +158,11 @@ void MainDialog::showEvent(QShowEvent* event) {
     if (openOnShow_) {
         // From the event loop, once the window is up.
         QTimer::singleShot(0, this, [this, path = std::move(*openOnShow_)] {
+            // In front, so that a message comes over the window it belongs to.
+            raise();
+            activateWindow();
             RunCommand([this, &path] { OpenAviFile(path.c_str()); });
+            emit ShownFileOpened();
         });
         openOnShow_.reset();
     }
@@ -233,9 +237,7 @@ void MainDialog::OpenDroppedFiles(const std::vector<std::string>& paths) {
         return;
     }
     const std::size_t shown = std::min(paths.size(), kMaxWindowsAtOnce);
-    for (std::size_t i = 1; i < shown; ++i) {
-        windows_->Open(paths[i]);
-    }
+    windows_->OpenInTurn(std::vector<std::string>(paths.begin() + 1, paths.begin() + static_cast<std::ptrdiff_t>(shown)));
     if (shown < paths.size()) {
         messages_->ShowMessage("Of the " + std::to_string(paths.size()) + " files dropped, the first " + std::to_string(shown) +
                                    " are shown, each in a window of its own.\n\n"

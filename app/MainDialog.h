@@ -62,6 +62,10 @@ public:
     platform::qt::SystemMenu* GetSystemMenu(bool revert);
     void ShowSystemMenu(const QPoint& globalPosition);
 
+signals:
+    // The file given to OpenOnShow has been shown, or its message dismissed.
+    void ShownFileOpened();
+
 protected:
     void DoDataExchange();
     bool OnInitDialog() override;

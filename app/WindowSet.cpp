@@ -47,4 +47,16 @@ MainDialog* WindowSet::Open(const std::string& path) {
     return window;
 }
 
+void WindowSet::OpenInTurn(std::vector<std::string> paths) {
+    if (paths.empty()) {
+        return;
+    }
+    MainDialog* window = Open(paths.front());
+    paths.erase(paths.begin());
+    if (!paths.empty()) {
+        connect(window, &MainDialog::ShownFileOpened, this, [this, rest = std::move(paths)] { OpenInTurn(rest); },
+                Qt::SingleShotConnection);
+    }
+}
+
 }  // namespace kelvara::app

@@ -25,6 +25,9 @@ public:
 
     // A new window on screen, which shows `path`'s report as soon as it is there.
     MainDialog* Open(const std::string& path);
+    // A window for each path, the next one once the one before has shown its file or its
+    // message was dismissed: messages come one at a time, each over its own window.
+    void OpenInTurn(std::vector<std::string> paths);
     int Count() const { return open_; }
 
 signals:

@@ -137,6 +137,14 @@ Bytes NotAvi() {
     return bytes;
 }
 
+QList<MainDialog*> VisibleWindows() {
+    QList<MainDialog*> found;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<MainDialog*>(top); window != nullptr && window->isVisible()) found.push_back(window);
+    }
+    return found;
+}
+
 // The report the core writes for `path`, for comparison with a window's.
 std::string ReportOf(const std::string& path) {
     RichTextDocument document;
@@ -164,8 +172,9 @@ protected:
         dialog.show();
         Settle();
     }
+    // Windows opened in turn each wait for the event loop once or twice.
     static void Settle() {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        for (int i = 0; i < 100; ++i) QApplication::processEvents();
     }
     std::string Shown() const { return dialog.reportView->PlainText(); }
 
@@ -247,15 +256,30 @@ TEST_F(OutsideFilesTest, FurtherFilesEachGetAWindowAndTheSetEndsWithTheLast) {
     samples::FileLayout audio;
     audio.streams = {samples::AudioStream(0x0055, 2, 44100)};
     const std::string second = Write("second.avi", samples::BuildAvi(audio));
+    const std::string missing = first + ".gone";
     QSignalSpy allClosed(&others, &WindowSet::AllClosed);
-    MainDialog* one = others.Open(first);
-    MainDialog* two = others.Open(second);
+    // The next window comes only once the one before has shown its file or its message.
+    others.OpenInTurn({missing, first, second});
+    EXPECT_EQ(others.Count(), 1);
+    ASSERT_EQ(messages.messages.size(), 0u);
+    Settle();
+    EXPECT_EQ(others.Count(), 3);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, kCantOpenMessage);
+    MainDialog* one = nullptr;
+    MainDialog* two = nullptr;
+    MainDialog* gone = nullptr;
+    for (MainDialog* window : VisibleWindows()) {
+        const std::string shown = window->reportView->PlainText();
+        if (shown == ReportOf(first)) one = window;
+        else if (shown == ReportOf(second)) two = window;
+        else if (window != &dialog && shown.empty()) gone = window;
+    }
+    ASSERT_TRUE(one != nullptr && two != nullptr && gone != nullptr);
+    gone->close();
     Settle();
     EXPECT_EQ(others.Count(), 2);
-    EXPECT_TRUE(one->isVisible() && two->isVisible());
     EXPECT_NE(one->pos(), two->pos());  // side by side, not one over the other
-    EXPECT_EQ(one->reportView->PlainText(), ReportOf(first));
-    EXPECT_EQ(two->reportView->PlainText(), ReportOf(second));
 
     QTest::keyClick(one, Qt::Key_Escape);
     Settle();
