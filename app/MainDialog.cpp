@@ -247,6 +247,8 @@ void MainDialog::OpenDroppedFiles(const std::vector<std::string>& paths) {
 }
 
 void MainDialog::OpenAviFile(const char* path) {
+    // The view exists once the dialog is; a caller may come before it is shown.
+    Create();
     kelvara::OpenAviFile(path, *reportView, *messages_, InspectorApp::ApplicationName());
 }
 

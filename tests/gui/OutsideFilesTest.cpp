@@ -378,5 +378,13 @@ TEST_F(OutsideFilesTest, NoDropWhileABoxOrDialogIsOpen) {
     EXPECT_EQ(Shown(), ReportOf(path));
 }
 
+TEST_F(OutsideFilesTest, AFileCanBeOpenedBeforeTheWindowIsMade) {
+    const std::string path = Write("early.avi", samples::TwoStreamExampleAvi());
+    MainDialog early(chooser, messages);
+    early.OpenDroppedFiles({path});
+    ASSERT_NE(early.reportView, nullptr);
+    EXPECT_EQ(early.reportView->PlainText(), ReportOf(path));
+}
+
 }  // namespace
 }  // namespace kelvara::app
