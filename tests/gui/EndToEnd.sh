@@ -4,6 +4,7 @@
 #     About box opens from the keyboard, and Return ends the program with status 0.
 #  2. With a file: the window shows its report, read back through the clipboard and compared
 #     with kelvara-report's; Escape ends the program with status 0.
+#  3. With two files: two windows, and the program ends, with status 0, when the last closes.
 # Usage: EndToEnd.sh KELVARA KELVARA_REPORT MAKE_SAMPLE_AVI
 set -euo pipefail
 program=$1 report=$2 make_sample=$3
@@ -134,3 +135,26 @@ done
 echo "end-to-end: the window shows the report of the file given on the command line ($(wc -l <"$scratch/expected") lines)"
 xdotool key Escape
 expect_exit_zero "Escape"
+
+# --- 3. Two files: a window each, and the program ends with the last of them ---
+"$program" "$scratch/sample clip.avi" "$scratch/sample clip.avi" 2>"$scratch/program.log" &
+pid=$!
+windows=""
+for _ in $(seq 1 400); do
+  windows=$(xdotool search --onlyvisible --name "^Kelvara\$" 2>/dev/null || true)
+  [ "$(wc -w <<<"$windows")" -eq 2 ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+[ "$(wc -w <<<"$windows")" -eq 2 ] || fail "two files did not give two windows: ${windows:-none}"
+first=$(head -n 1 <<<"$windows")
+xdotool windowfocus --sync "$first" key Escape
+for _ in $(seq 1 100); do
+  [ "$(xdotool search --onlyvisible --name "^Kelvara\$" 2>/dev/null | wc -l)" -eq 1 ] && break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null || fail "the program ended with one of its two windows still to close"
+last=$(xdotool search --onlyvisible --name "^Kelvara\$" 2>/dev/null | head -n 1)
+[ -n "$last" ] || fail "closing one of two windows closed both"
+xdotool windowfocus --sync "$last" key Escape
+expect_exit_zero "Escape in the last of two windows"
