@@ -198,14 +198,8 @@ std::vector<std::string> MainDialog::DroppableFiles(const QMimeData* data) const
     return paths;
 }
 
-void MainDialog::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppableFiles(event->mimeData()).empty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
+// An entering drag is a move that has just begun: both are taken or refused alike.
+void MainDialog::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void MainDialog::dragMoveEvent(QDragMoveEvent* event) {
     if (DroppableFiles(event->mimeData()).empty()) {
