@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "cli/FileOutcome.h"
-#include "cli/Findings.h"
+#include "facts/Findings.h"
 #include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"
 #include "samples/AviBuilder.h"
@@ -78,7 +78,7 @@ void InspectForTool(benchmark::State& state, bool withFacts) {
     std::size_t findings = 0;
     for (auto _ : state) {
         const cli::FileOutcome outcome = cli::InspectFile(path.c_str(), withFacts);
-        if (withFacts && outcome.records) findings += cli::FindingsOf(*outcome.records).size();
+        if (withFacts && outcome.facts) findings += facts::FindingsOf(*outcome.facts).size();
         benchmark::DoNotOptimize(outcome.report.PlainText().size());
     }
     ::unlink(path.c_str());

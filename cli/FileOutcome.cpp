@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/CommandLine.h"
+#include "facts/FactsCollector.h"
 #include "platform/FileException.h"
 #include "report/OpenAviFile.h"
 
@@ -24,28 +25,6 @@ public:
     std::optional<std::string> message;
 };
 
-class RecordCollector final : public InspectionObserver {
-public:
-    void OnStreamsRead(const AviHeaderReader& reader, std::int32_t count, const StreamInfo* streams,
-                       const StreamInfo* timeStream) override {
-        StreamRecords& found = records.emplace();
-        found.count = count;
-        if (streams != nullptr && count > 0) {
-            found.streams.assign(streams, streams + count);
-        }
-        found.mainHeader = reader.MainHeader();
-        found.riffSize = reader.RiffSize();
-        found.fileLength = reader.GetLength();
-        found.facts = reader.Facts();
-        found.facts.resize(found.streams.size());
-        if (timeStream != nullptr) {
-            found.time = FieldText(timeStream->durationText);
-        }
-    }
-
-    std::optional<StreamRecords> records;
-};
-
 int StatusOf(std::string_view message) {
     if (message == kCantOpenMessage) return kStatusCantOpen;
     if (message == kNotAviMessage) return kStatusNotAvi;
@@ -58,7 +37,7 @@ int StatusOf(std::string_view message) {
 FileOutcome InspectFile(const char* path, bool withRecords) {
     FileOutcome outcome;
     RecordingSink sink;
-    RecordCollector collector;
+    facts::FactsCollector collector;
     try {
         OpenAviFile(path, outcome.report, sink, kProgramName, withRecords ? &collector : nullptr);
     } catch (const platform::FileException& error) {
@@ -80,7 +59,7 @@ FileOutcome InspectFile(const char* path, bool withRecords) {
         outcome.message = std::move(*sink.message);
         return outcome;
     }
-    outcome.records = std::move(collector.records);
+    outcome.facts = std::move(collector.facts);
     return outcome;
 }
 

@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/AsciiCase.h"
+
 namespace kelvara::cli {
 
 namespace {
@@ -52,8 +54,8 @@ void WalkFolder(const std::string& folder, const std::function<void(const std::s
 bool HasAviExtension(const std::string& name) {
     if (name.size() < 4) return false;
     const std::string tail = name.substr(name.size() - 4);
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return tail[0] == '.' && lower(tail[1]) == 'a' && lower(tail[2]) == 'v' && lower(tail[3]) == 'i';
+    using platform::AsciiToLower;
+    return tail[0] == '.' && AsciiToLower(tail[1]) == 'a' && AsciiToLower(tail[2]) == 'v' && AsciiToLower(tail[3]) == 'i';
 }
 
 void WalkFiles(const std::vector<const char*>& files, bool recursive,

@@ -1,15 +1,16 @@
 #include "cli/JsonReport.h"
 
-#include <cmath>
+#include <charconv>
 #include <cstdio>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "cli/Findings.h"
-#include "reader/AviRecords.h"
+#include "cli/FactFields.h"
+#include "facts/Findings.h"
 
 namespace kelvara::cli {
 
@@ -17,116 +18,108 @@ using Json = nlohmann::ordered_json;  // keys in the order written, for people r
 
 namespace {
 
-Json MainHeaderEntry(const MainHeaderRecord& header) {
-    const std::uint32_t flags = ReadLe32<kDwAvihFlags>(header);
-    Json entry;
-    entry["microsecondsPerFrame"] = ReadLe32<kDwMicroSecPerFrame>(header);
-    entry["maxBytesPerSecond"] = ReadLe32<kDwMaxBytesPerSec>(header);
-    entry["totalFrames"] = ReadLe32<kDwTotalFrames>(header);
-    entry["streams"] = ReadLe32<kDwStreams>(header);
-    entry["width"] = ReadLeSigned32<kDwWidth>(header);
-    entry["height"] = ReadLeSigned32<kDwHeight>(header);
-    entry["flags"] = {{"hasIndex", (flags & 0x10) != 0},          {"mustUseIndex", (flags & 0x20) != 0},
-                      {"interleaved", (flags & 0x100) != 0},      {"trustChunkType", (flags & 0x800) != 0},
-                      {"wasCaptureFile", (flags & 0x10000) != 0}, {"copyrighted", (flags & 0x20000) != 0}};
-    return entry;
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+Json ToJson(const FieldValue& value) {
+    return std::visit(Overloaded{[](const Null&) { return Json(nullptr); },
+                                 [](const Flags& flags) {
+                                     Json object = Json::object();
+                                     for (const auto& [name, on] : flags) object[name] = on;
+                                     return object;
+                                 },
+                                 [](const auto& plain) { return Json(plain); }},
+                      value);
 }
 
-Json StreamHeaderEntry(const StreamHeaderRecord& header) {
-    Json entry;
-    entry["type"] = FourCCText(header.data() + kFccType);
-    entry["handler"] = FourCCText(header.data() + kFccHandler);
-    entry["flags"] = ReadLe32<kDwStrhFlags>(header);
-    entry["priority"] = ReadLe16<kWPriority>(header);
-    entry["language"] = ReadLe16<kWLanguage>(header);
-    entry["initialFrames"] = ReadLe32<kDwInitialFrames>(header);
-    entry["scale"] = ReadLe32<kDwScale>(header);
-    entry["rate"] = ReadLe32<kDwRate>(header);
-    entry["start"] = ReadLe32<kDwStart>(header);
-    entry["length"] = ReadLe32<kDwLength>(header);
-    entry["suggestedBufferSize"] = ReadLe32<kDwSuggestedBufferSize>(header);
-    entry["quality"] = ReadLeSigned32<kDwQuality>(header);
-    entry["sampleSize"] = ReadLe32<kDwSampleSize>(header);
-    return entry;
-}
-
-void AddFacts(Json& entry, const StreamFacts& facts) {
-    if (facts.format == StreamFacts::Format::None) {
-        entry["streamHeader"] = nullptr;
-        entry["durationSeconds"] = nullptr;
-        return;
+Json ToJson(const Fields& fields) {
+    Json object = Json::object();
+    for (const auto& [name, value] : fields.entries) {
+        if (!object.contains(name)) object[name] = ToJson(value);  // a repeated tag: the first one
     }
-    entry["streamHeader"] = StreamHeaderEntry(facts.streamHeader);
-    if (facts.format == StreamFacts::Format::Bitmap) {
-        const VideoFormatRecord& bitmap = facts.bitmapHeader;
-        entry["bitmapHeader"] = {{"width", ReadLeSigned32<kBiWidth>(bitmap)},
-                                 {"height", ReadLeSigned32<kBiHeight>(bitmap)},
-                                 {"planes", ReadLe16<kBiPlanes>(bitmap)},
-                                 {"bitCount", ReadLe16<kBiBitCount>(bitmap)},
-                                 {"compression", FourCCText(bitmap.data() + kBiCompression)},
-                                 {"imageSize", ReadLe32<kBiSizeImage>(bitmap)}};
-    } else {
-        const AudioFormatRecord& wave = facts.waveFormat;
-        char tag[8];
-        std::snprintf(tag, sizeof tag, "0x%04X", static_cast<unsigned>(ReadLe16<kWFormatTag>(wave)));
-        entry["waveFormat"] = {{"formatTag", ReadLe16<kWFormatTag>(wave)},
-                               {"formatTagHex", tag},
-                               {"channels", ReadLe16<kNChannels>(wave)},
-                               {"samplesPerSecond", ReadLe32<kNSamplesPerSec>(wave)},
-                               {"averageBytesPerSecond", ReadLe32<kNAvgBytesPerSec>(wave)},
-                               {"blockAlign", ReadLe16<kNBlockAlign>(wave)},
-                               {"bitsPerSample", ReadLe16<kWBitsPerSample>(wave)}};
-    }
-    const auto seconds = DurationSeconds(facts.streamHeader);
-    entry["durationSeconds"] = seconds ? Json(*seconds) : Json(nullptr);
+    return object;
 }
 
-Json StreamEntry(std::int64_t number, const StreamInfo& stream) {
+template <class T>
+Json OrNull(const std::optional<T>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+// Stream entries as the report has them, with what the headers said beside them.
+Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
+    const StreamInfo& stream = facts.streams[index];
     Json entry;
-    entry["number"] = number;
+    entry["number"] = static_cast<std::int64_t>(index) + 1;
     if (stream.kind == StreamKind::Video) {
         entry["kind"] = "video";
         entry["frameWidth"] = stream.widthOrSampleRate;
         entry["frameHeight"] = stream.heightOrChannels;
         entry["frameRate"] = std::isfinite(stream.frameRate) ? Json(stream.frameRate) : Json(nullptr);
-        entry["duration"] = FieldText(stream.durationText);
+        entry["duration"] = facts::FieldText(stream.durationText);
     } else {
         entry["kind"] = "audio";
         entry["samplingRate"] = stream.widthOrSampleRate;
         entry["channels"] = stream.heightOrChannels;
     }
-    entry["compression"] = FieldText(stream.codecName);
-    entry["company"] = FieldText(stream.codecCompany);
+    entry["compression"] = facts::FieldText(stream.codecName);
+    entry["company"] = facts::FieldText(stream.codecCompany);
+
+    const StreamFacts& headers = facts.streamFacts[index];
+    const facts::StreamDepth* depth = facts.DepthOf(index);
+    if (headers.format == StreamFacts::Format::None) {
+        entry["streamHeader"] = nullptr;
+        entry["durationSeconds"] = nullptr;
+    } else {
+        entry["streamHeader"] = ToJson(StreamHeaderFields(headers.streamHeader));
+        if (headers.format == StreamFacts::Format::Bitmap) {
+            entry["bitmapHeader"] = ToJson(BitmapHeaderFields(headers.bitmapHeader));
+        } else {
+            entry["waveFormat"] = ToJson(WaveFormatFields(headers.waveFormat));
+        }
+        entry["durationSeconds"] = OrNull(facts::ExactSeconds(headers.streamHeader));
+    }
+    entry["name"] = depth != nullptr ? OrNull(depth->name) : Json(nullptr);
+    entry["superIndexEntries"] = depth != nullptr ? OrNull(depth->superIndexEntries) : Json(nullptr);
+    if (stream.kind == StreamKind::Video) {
+        entry["videoProperties"] = depth != nullptr && depth->videoProperties
+                                       ? ToJson(VideoPropertiesFields(*depth->videoProperties))
+                                       : Json(nullptr);
+    } else {
+        entry["bitRate"] = OrNull(facts::AudioBitRate(headers));
+        entry["variableBitRate"] = facts::IsVariableBitRate(headers);
+    }
     return entry;
 }
-
 
 Json FileEntry(const char* path, const FileOutcome& outcome) {
     Json entry;
     entry["path"] = path;
     entry["outcome"] = outcome.status == kStatusOk ? std::string("ok") : outcome.message;
     entry["status"] = outcome.status;
-    if (outcome.status == kStatusOk && outcome.records) {
-        const StreamRecords& records = *outcome.records;
-        entry["streamCount"] = records.count;
-        entry["time"] = records.time ? Json(*records.time) : Json(nullptr);
-        entry["mainHeader"] = MainHeaderEntry(records.mainHeader);
+    if (outcome.status == kStatusOk && outcome.facts) {
+        const facts::FileFacts& facts = *outcome.facts;
+        entry["streamCount"] = facts.count;
+        entry["time"] = OrNull(facts.time);
+        entry["mainHeader"] = ToJson(MainHeaderFields(facts.mainHeader));
         Json streams = Json::array();
-        for (std::size_t j = 0; j < records.streams.size(); ++j) {
-            const StreamInfo& stream = records.streams[j];
+        for (std::size_t j = 0; j < facts.streams.size(); ++j) {
             // The report gives other kinds no section either.
-            if (stream.kind == StreamKind::Video || stream.kind == StreamKind::Audio) {
-                Json streamEntry = StreamEntry(static_cast<std::int64_t>(j) + 1, stream);
-                if (j < records.facts.size()) {
-                    AddFacts(streamEntry, records.facts[j]);
-                }
-                streams.push_back(std::move(streamEntry));
+            if (facts.streams[j].kind == StreamKind::Video || facts.streams[j].kind == StreamKind::Audio) {
+                streams.push_back(StreamEntry(facts, j));
             }
         }
         entry["streams"] = std::move(streams);
+        entry["openDml"] = facts.depth.dmlhTotalFrames ? ToJson(OpenDmlFields(facts)) : Json(nullptr);
+        entry["index"] = ToJson(IndexFields(facts));
+        entry["info"] = ToJson(InfoFields(facts));
+        entry["fileBitRate"] = OrNull(facts::FileBitRate(facts));
         Json findings = Json::array();
-        for (const Finding& finding : FindingsOf(records)) {
-            findings.push_back({{"code", finding.code}, {"message", finding.message}});
+        for (const facts::Finding& finding : facts::FindingsOf(facts)) {
+            findings.push_back({{"code", facts::CodeName(finding.code)}, {"message", facts::FindingSentence(finding)}});
         }
         entry["findings"] = std::move(findings);
     }
@@ -137,22 +130,57 @@ std::string Dump(const Json& value, int indent) {
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-// "name=value" for each member; an object of booleans gives the names that are true.
-std::string Pairs(const Json& object) {
+// A number as JSON writes it: the shortest form that reads back the same, with ".0" on whole ones.
+std::string RealText(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    std::string result(text, error == std::errc{} ? end : text);
+    if (result.find_first_of(".e") == std::string::npos) result += ".0";
+    return result;
+}
+
+std::string ValueText(const FieldValue& value) {
+    return std::visit(Overloaded{[](const Null&) { return std::string("null"); },
+                                 [](bool on) { return std::string(on ? "true" : "false"); },
+                                 [](std::int64_t number) { return std::to_string(number); },
+                                 [](std::uint64_t number) { return std::to_string(number); },
+                                 [](double number) { return RealText(number); },
+                                 [](const std::string& text) { return text; },
+                                 [](const Flags& flags) {
+                                     std::string set;
+                                     for (const auto& [name, on] : flags) {
+                                         if (on) set += (set.empty() ? "" : ",") + name;
+                                     }
+                                     return set.empty() ? std::string("none") : set;
+                                 }},
+                      value);
+}
+
+// "name=value" for each field; flags give the names that are set.
+std::string Pairs(const Fields& fields) {
     std::string text;
-    for (const auto& [name, value] : object.items()) {
+    for (const auto& [name, value] : fields.entries) {
         if (!text.empty()) text += ' ';
-        if (value.is_object()) {
-            std::string set;
-            for (const auto& [flag, on] : value.items()) {
-                if (on.is_boolean() && on.get<bool>()) set += (set.empty() ? "" : ",") + flag;
-            }
-            text += name + "=" + (set.empty() ? "none" : set);
-        } else {
-            text += name + "=" + (value.is_string() ? value.get<std::string>() : Dump(value, -1));
-        }
+        text += name + "=" + ValueText(value);
     }
     return text;
+}
+
+// A text from the file on one line: control bytes (an IDIT's newline) as \xNN.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            line += escaped;
+        } else {
+            line += character;
+        }
+    }
+    return line;
 }
 
 void Line(std::string& text, const std::string& label, const std::string& value) {
@@ -195,28 +223,52 @@ std::string JsonReport::Finish() const {
 }
 
 std::string DetailsText(const FileOutcome& outcome) {
-    if (outcome.status != kStatusOk || !outcome.records) return {};
-    const Json entry = FileEntry("", outcome);
+    if (outcome.status != kStatusOk || !outcome.facts) return {};
+    const facts::FileFacts& facts = *outcome.facts;
     std::string text = "Header facts:\n";
-    Line(text, "  main header", Pairs(entry["mainHeader"]));
-    for (const Json& stream : entry["streams"]) {
-        const std::string name = "  stream " + Dump(stream["number"], -1);
-        if (stream["streamHeader"].is_null()) {
+    Line(text, "  main header", Pairs(MainHeaderFields(facts.mainHeader)));
+    for (std::size_t j = 0; j < facts.streams.size(); ++j) {
+        const StreamInfo& stream = facts.streams[j];
+        if (stream.kind != StreamKind::Video && stream.kind != StreamKind::Audio) continue;
+        const std::string name = "  stream " + std::to_string(j + 1);
+        const StreamFacts& headers = facts.streamFacts[j];
+        const facts::StreamDepth* depth = facts.DepthOf(j);
+        if (headers.format == StreamFacts::Format::None) {
             Line(text, name, "no format chunk: nothing was filled in");
-            continue;
+        } else {
+            Line(text, name + " header", Pairs(StreamHeaderFields(headers.streamHeader)));
+            if (headers.format == StreamFacts::Format::Bitmap) {
+                Line(text, name + " bitmap", Pairs(BitmapHeaderFields(headers.bitmapHeader)));
+            } else {
+                Line(text, name + " wave", Pairs(WaveFormatFields(headers.waveFormat)));
+            }
+            const auto seconds = facts::ExactSeconds(headers.streamHeader);
+            Line(text, name + " length", seconds ? RealText(*seconds) + " s" : "unknown (a rate or scale of 0)");
         }
-        Line(text, name + " header", Pairs(stream["streamHeader"]));
-        if (stream.contains("bitmapHeader")) Line(text, name + " bitmap", Pairs(stream["bitmapHeader"]));
-        if (stream.contains("waveFormat")) Line(text, name + " wave", Pairs(stream["waveFormat"]));
-        Line(text, name + " length", stream["durationSeconds"].is_null()
-                                         ? std::string("unknown (a rate or scale of 0)")
-                                         : Dump(stream["durationSeconds"], -1) + " s");
+        if (depth != nullptr && depth->name) Line(text, name + " name", OneLine(*depth->name));
+        if (depth != nullptr && depth->superIndexEntries) {
+            Line(text, name + " indx", std::to_string(*depth->superIndexEntries) + " entries");
+        }
+        if (depth != nullptr && depth->videoProperties) {
+            Line(text, name + " vprp", Pairs(VideoPropertiesFields(*depth->videoProperties)));
+        }
+        if (headers.format == StreamFacts::Format::Wave) {
+            const auto bitRate = facts::AudioBitRate(headers);
+            Line(text, name + " bit rate", (bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown")) +
+                                               (facts::IsVariableBitRate(headers) ? ", variable" : ", constant"));
+        }
     }
-    if (entry["findings"].empty()) {
+    if (facts.depth.dmlhTotalFrames) Line(text, "  OpenDML", Pairs(OpenDmlFields(facts)));
+    Line(text, "  index", Pairs(IndexFields(facts)));
+    for (const facts::InfoTag& tag : facts.depth.info) Line(text, "  info " + tag.id, OneLine(tag.text));
+    const auto bitRate = facts::FileBitRate(facts);
+    Line(text, "  file bit rate", bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown (no running time)"));
+    const std::vector<facts::Finding> findings = facts::FindingsOf(facts);
+    if (findings.empty()) {
         Line(text, "  findings", "none");
     }
-    for (const Json& finding : entry["findings"]) {
-        Line(text, "  " + finding["code"].get<std::string>(), finding["message"].get<std::string>());
+    for (const facts::Finding& finding : findings) {
+        Line(text, "  " + std::string(facts::CodeName(finding.code)), facts::FindingSentence(finding));
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codecs/CatalogueText.h"
+#include "platform/AsciiCase.h"
 
 namespace kelvara {
 
@@ -214,19 +215,14 @@ static_assert(HasExactlyTheDataRows(), "video table must hold 163 filled rows an
 
 constexpr char kUnknownVideoFormat[] = "Unknown Video Format";
 
-// Fixed ASCII fold so the result does not depend on the locale or on the signedness of char.
-constexpr unsigned FoldAsciiUpper(unsigned byte) {
-    return (byte >= 0x41 && byte <= 0x5A) ? byte + 0x20 : byte;
-}
-
 bool KeyMatches(const char (&key)[5], const std::uint8_t* code) {
     for (std::size_t i = 0; i < 4; ++i) {
-        const unsigned keyByte = static_cast<unsigned char>(key[i]);
-        const unsigned codeByte = code[i];
+        const auto keyByte = static_cast<std::uint8_t>(key[i]);
+        const std::uint8_t codeByte = code[i];
         if (keyByte == 0 || codeByte == 0) {
             return keyByte == codeByte;
         }
-        if (FoldAsciiUpper(keyByte) != FoldAsciiUpper(codeByte)) {
+        if (platform::AsciiToLower(keyByte) != platform::AsciiToLower(codeByte)) {
             return false;
         }
     }

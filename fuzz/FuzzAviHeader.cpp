@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "facts/DepthWalk.h"
 #include "reader/AviHeaderReader.h"
 #include "cli/FileOutcome.h"
 #include "cli/JsonReport.h"
@@ -53,6 +54,26 @@ public:
         }
         reported = true;
     }
+    // The depth walk on every input, checked against its bounds; the collector of the
+    // command-line tool's inspection below runs it again as the program does.
+    void ReadOnward(kelvara::AviHeaderReader& reader) override {
+        const std::uint64_t before = reader.BytesFetched();
+        const kelvara::facts::DepthFacts depth = kelvara::facts::WalkDepth(reader);
+        if (before <= kelvara::facts::kHeaderByteBudget && reader.BytesFetched() > kelvara::facts::kHeaderByteBudget) {
+            std::abort();
+        }
+        if (depth.riffSegments > kelvara::facts::kMaxRiffSegments || depth.bytesFetched != reader.BytesFetched() - before ||
+            depth.streams.size() > size_ / 12 + 1 || depth.info.size() > size_ / 8 + 1) {
+            std::abort();
+        }
+        for (const kelvara::facts::InfoTag& tag : depth.info) {
+            if (tag.text.size() > kelvara::facts::kMaxTextBytes || tag.id.size() != 4) std::abort();
+        }
+        for (const kelvara::facts::StreamDepth& stream : depth.streams) {
+            if (stream.name && stream.name->size() > kelvara::facts::kMaxTextBytes) std::abort();
+        }
+        if (depth.idx1Entries && depth.idx1 != true) std::abort();
+    }
     bool reported = false;
 
 private:
@@ -88,6 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kelvara::cli::JsonReport json(kelvara::cli::JsonReport::Form::Lines);
     const std::string line = json.Add(file.path.c_str(), outcome);
     if (line.empty() || line.back() != '\n' || line.find('\n') != line.size() - 1) {
+        std::abort();
+    }
+    // The report is the same without the depth walk as with it.
+    kelvara::RichTextDocument plainView;
+    CountingSink plainSink;
+    kelvara::OpenAviFile(file.path.c_str(), plainView, plainSink);
+    if (plainSink.messages != sink.messages || plainView.PlainText() != view.PlainText() ||
+        outcome.report.PlainText() != view.PlainText()) {
         std::abort();
     }
     (void)kelvara::cli::DetailsText(outcome);

@@ -128,6 +128,16 @@ std::uint32_t File::Read(void* buffer, std::uint32_t count) {
     return delivered;
 }
 
+std::uint64_t File::FetchCost(std::uint64_t at, std::uint32_t count) const noexcept {
+    if (at >= blockStart_ && count <= blockLength_ && at - blockStart_ <= blockLength_ - count) {
+        return 0;
+    }
+    if (at < readAheadEnd_ && count <= kBlockSize) {
+        return std::clamp<std::uint64_t>(readAheadEnd_ - at, count, kBlockSize);
+    }
+    return count;
+}
+
 bool File::FetchBlock(std::uint64_t at, std::uint32_t wanted) {
     if (at >= readAheadEnd_ || wanted > kBlockSize) {
         return false;

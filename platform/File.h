@@ -55,7 +55,14 @@ public:
     // at or beyond it go to the system exactly as asked. Nothing else changes: a short read at
     // the end of the file still leaves the rest of the destination alone.
     void SetReadAhead(std::uint64_t end) noexcept { readAheadEnd_ = end; }
-    static constexpr std::uint32_t kBlockSize = 4096;
+    std::uint64_t ReadAheadEnd() const noexcept { return readAheadEnd_; }
+    // One block holds a typical header list whole, so that a second walk over it (the header
+    // facts) is served from memory.
+    static constexpr std::uint32_t kBlockSize = 16384;
+
+    // At most the bytes the system would be asked for if `count` bytes were read at `at` now:
+    // 0 when the block holds them all. Lets a caller keep to a budget of bytes.
+    std::uint64_t FetchCost(std::uint64_t at, std::uint32_t count) const noexcept;
 
     // What the system was asked for: the number of reads and the bytes they brought.
     std::uint64_t SystemReads() const noexcept { return systemReads_; }

@@ -36,6 +36,7 @@ bool AviHeaderReader::Open(const char* fileName, std::uint32_t openFlags,
 void AviHeaderReader::Close() {
     mainHeader.fill(0);
     riffSize = 0;
+    headerListSize = 0;
     facts.clear();
     streams.reset();
     streamsWalked = 0;
@@ -59,7 +60,8 @@ bool AviHeaderReader::ReadMainHeader() {
     if (!readIdentifier(kAviFormId)) return false;
     if (!readIdentifier(kListId)) return false;
     Read(size.data(), size.size());  // header list size: only bounds what is read ahead
-    SetReadAhead(GetPosition() + ReadLe32<0>(size));
+    headerListSize = ReadLe32<0>(size);
+    SetReadAhead(GetPosition() + headerListSize);
     if (!readIdentifier(kHdrlId)) return false;
     if (!readIdentifier(kAvihId)) return false;
     Read(size.data(), size.size());

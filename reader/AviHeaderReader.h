@@ -49,12 +49,15 @@ public:
     // size, and one StreamFacts per walked stream list, in the records' order.
     const MainHeaderRecord& MainHeader() const { return mainHeader; }
     std::uint32_t RiffSize() const { return riffSize; }
+    // The "hdrl" list's size as the file gives it; the list's type begins at offset 20.
+    std::uint32_t HeaderListSize() const { return headerListSize; }
     const std::vector<StreamFacts>& Facts() const { return facts; }
 
     // Running time as "H:MM:SS" at the whole frame rate dwRate / dwScale, or "Unknown" when it
     // has no such form within nine characters.
     static void FormatDuration(const StreamHeaderRecord& header, char (&durationText)[10]);
-    // The whole seconds that running time shows; none where it reads "Unknown".
+    // The whole seconds that running time shows; none where it reads "Unknown". Not the
+    // stream's exact length: facts::ExactSeconds gives that.
     static std::optional<std::uint64_t> RunningSeconds(const StreamHeaderRecord& header);
 
 private:
@@ -68,6 +71,7 @@ private:
 
     MainHeaderRecord mainHeader{};
     std::uint32_t riffSize = 0;
+    std::uint32_t headerListSize = 0;
     std::vector<StreamFacts> facts;
     // Grown as lists are actually walked, so a count that the file cannot back costs nothing.
     std::unique_ptr<StreamInfo, FreeDeleter> streams;

@@ -38,6 +38,7 @@ void OpenAviFile(const char* path, ReportSurface& view, MessageSink& messages, s
     const StreamInfo* timeStream = FindTimeStream(count, streams);
     if (observer != nullptr) {
         observer->OnStreamsRead(reader, count, streams, timeStream);
+        observer->ReadOnward(reader);
     }
 
     ReportFormats formats = BuildReportFormats();

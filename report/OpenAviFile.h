@@ -25,6 +25,10 @@ public:
     virtual ~InspectionObserver() = default;
     virtual void OnStreamsRead(const AviHeaderReader& reader, std::int32_t count, const StreamInfo* streams,
                                const StreamInfo* timeStream) = 0;
+    // Right after OnStreamsRead, with the file still open, for a walk that reads on past the
+    // stream lists. It must leave the records alone and throw nothing for what the file holds:
+    // whatever it finds, the report is written as before.
+    virtual void ReadOnward(AviHeaderReader& /*reader*/) {}
 };
 
 inline constexpr std::string_view kCantOpenMessage = "Can't open the AVI file!";

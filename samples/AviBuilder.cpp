@@ -75,7 +75,7 @@ std::vector<std::uint8_t> StreamList(const StreamLayout& stream) {
     ByteWriter header;
     header.Id(stream.fccType).Id(stream.fccHandler).U32(0).U32(0).U32(0);
     header.U32(stream.scale).U32(stream.rate).U32(0).U32(stream.length).U32(0).U32(0xFFFFFFFF);
-    header.U32(video ? 0 : 4).Zeros(8);
+    header.U32(stream.sampleSize >= 0 ? static_cast<std::uint32_t>(stream.sampleSize) : video ? 0 : 4).Zeros(8);
     std::vector<std::uint8_t> headerBytes = header.bytes();
     headerBytes.resize(stream.streamHeaderSize, 0);
     list.Id("strh").U32(stream.streamHeaderSize).Bytes(headerBytes);
@@ -87,9 +87,10 @@ std::vector<std::uint8_t> StreamList(const StreamLayout& stream) {
         format.Id(stream.fccHandler).U32(stream.bitmapWidth * stream.bitmapHeight * 3).Zeros(16);
     } else {
         // WAVEFORMATEX with cbSize 0
-        const std::uint32_t blockAlign = stream.channels * 2u;
+        const std::uint32_t blockAlign = stream.blockAlign != 0 ? stream.blockAlign : stream.channels * 2u;
+        const std::uint32_t avgBytes = stream.avgBytesPerSec != 0 ? stream.avgBytesPerSec : stream.samplesPerSec * blockAlign;
         format.U16(stream.formatTag).U16(stream.channels).U32(stream.samplesPerSec);
-        format.U32(stream.samplesPerSec * blockAlign).U16(static_cast<std::uint16_t>(blockAlign)).U16(16).U16(0);
+        format.U32(avgBytes).U16(static_cast<std::uint16_t>(blockAlign)).U16(16).U16(0);
     }
     std::vector<std::uint8_t> formatBytes = format.bytes();
     const std::uint32_t formatSize = stream.formatSize != 0 ? stream.formatSize : video ? 40 : 18;
@@ -99,6 +100,9 @@ std::vector<std::uint8_t> StreamList(const StreamLayout& stream) {
         list.Zeros(1);  // RIFF pads odd chunks
     }
 
+    if (stream.strdSize) {
+        list.Bytes(Chunk("strd", std::vector<std::uint8_t>(*stream.strdSize, 0)));
+    }
     if (!stream.name.empty()) {
         std::vector<std::uint8_t> name(stream.name.begin(), stream.name.end());
         name.push_back(0);
@@ -107,18 +111,50 @@ std::vector<std::uint8_t> StreamList(const StreamLayout& stream) {
             list.Zeros(1);
         }
     }
+    if (stream.superIndexEntries) {
+        // AVISUPERINDEX: 4 longs per entry, an index of indexes, entries in use, chunk id, reserved.
+        ByteWriter index;
+        index.U16(4).Zeros(1).Zeros(1).U32(*stream.superIndexEntries).Id(video ? "00dc" : "01wb").Zeros(12);
+        for (std::uint32_t i = 0; i < *stream.superIndexEntries; ++i) index.Zeros(16);
+        list.Bytes(Chunk("indx", index.bytes()));
+    }
+    if (stream.videoProperties) {
+        const VideoProperties& p = *stream.videoProperties;
+        ByteWriter properties;
+        properties.U32(0).U32(p.videoStandard).U32(p.verticalRefreshRate).U32(p.frameWidth).U32(p.frameHeight);
+        properties.U16(p.aspectY).U16(p.aspectX).U32(p.frameWidth).U32(p.frameHeight).U32(p.fieldsPerFrame);
+        for (std::uint32_t field = 0; field < p.fieldsPerFrame; ++field) {
+            // compressed and valid bitmap sizes, offsets: enough for a reader that checks the count
+            properties.U32(p.frameHeight / p.fieldsPerFrame).U32(p.frameWidth).U32(p.frameHeight / p.fieldsPerFrame);
+            properties.U32(p.frameWidth).U32(0).U32(0).U32(0).U32(field);
+        }
+        list.Bytes(Chunk("vprp", properties.bytes()));
+    }
     list.PatchU32(4, static_cast<std::uint32_t>(list.size() - 8));
     return list.bytes();
 }
 
+std::vector<std::uint8_t> Chunk(std::string_view id, const std::vector<std::uint8_t>& payload) {
+    ByteWriter chunk;
+    chunk.Id(id).U32(static_cast<std::uint32_t>(payload.size())).Bytes(payload);
+    if (payload.size() % 2 != 0) chunk.Zeros(1);
+    return chunk.bytes();
+}
+
+std::vector<std::uint8_t> List(std::string_view type, const std::vector<std::uint8_t>& chunks) {
+    ByteWriter list;
+    list.Id("LIST").U32(static_cast<std::uint32_t>(4 + chunks.size())).Id(type).Bytes(chunks);
+    return list.bytes();
+}
+
 std::vector<std::uint8_t> HeaderChain(std::uint32_t streamCount, std::uint32_t width, std::uint32_t height,
-                                      std::uint32_t mainHeaderSize) {
+                                      std::uint32_t mainHeaderSize, std::uint32_t flags, std::uint32_t totalFrames) {
     ByteWriter chain;
     chain.Id("RIFF").U32(0).Id("AVI ").Id("LIST").U32(0).Id("hdrl").Id("avih").U32(mainHeaderSize);
     // MainAVIHeader: microseconds per frame, max bytes per second, padding, flags, total
     // frames, initial frames, streams, suggested buffer size, width, height, reserved.
     ByteWriter header;
-    header.U32(40000).U32(0).U32(0).U32(0x10).U32(0).U32(0).U32(streamCount).U32(0);
+    header.U32(40000).U32(0).U32(0).U32(flags).U32(totalFrames).U32(0).U32(streamCount).U32(0);
     header.U32(width).U32(height).Zeros(16);
     std::vector<std::uint8_t> headerBytes = header.bytes();
     headerBytes.resize(mainHeaderSize, 0);
@@ -130,13 +166,41 @@ std::vector<std::uint8_t> BuildAvi(const FileLayout& layout) {
     const auto count = layout.streamCount >= 0 ? static_cast<std::uint32_t>(layout.streamCount)
                                              : static_cast<std::uint32_t>(layout.streams.size());
     ByteWriter file;
-    file.Bytes(HeaderChain(count, layout.width, layout.height, layout.mainHeaderSize));
+    file.Bytes(HeaderChain(count, layout.width, layout.height, layout.mainHeaderSize, layout.flags, layout.totalFrames));
     for (const StreamLayout& stream : layout.streams) {
         file.Bytes(StreamList(stream));
     }
+    if (layout.odmlTotalFrames) {
+        ByteWriter dmlh;
+        dmlh.U32(*layout.odmlTotalFrames).Zeros(244);
+        file.Bytes(List("odml", Chunk("dmlh", dmlh.bytes())));
+    }
+    if (!layout.headerListIdit.empty()) {
+        file.Bytes(Chunk("IDIT", std::vector<std::uint8_t>(layout.headerListIdit.begin(), layout.headerListIdit.end())));
+    }
     file.PatchU32(16, static_cast<std::uint32_t>(file.size() - 20));  // hdrl list size
+    if (!layout.info.empty()) {
+        ByteWriter tags;
+        for (const auto& [id, text] : layout.info) {
+            std::vector<std::uint8_t> bytes(text.begin(), text.end());
+            bytes.push_back(0);
+            tags.Bytes(Chunk(id, bytes));
+        }
+        file.Bytes(List("INFO", tags.bytes()));
+    }
+    if (!layout.idit.empty()) {
+        file.Bytes(Chunk("IDIT", std::vector<std::uint8_t>(layout.idit.begin(), layout.idit.end())));
+    }
+    file.Bytes(layout.beforeMovi);
     file.Id("LIST").U32(static_cast<std::uint32_t>(4 + layout.moviPayload)).Id("movi").Zeros(layout.moviPayload);
+    if (layout.idx1Entries) {
+        file.Bytes(Chunk("idx1", std::vector<std::uint8_t>(std::size_t{*layout.idx1Entries} * 16, 0)));
+    }
     file.PatchU32(4, static_cast<std::uint32_t>(file.size() - 8));
+    for (const std::size_t payload : layout.avixPayloads) {
+        const std::vector<std::uint8_t> movi = List("movi", std::vector<std::uint8_t>(payload, 0));
+        file.Id("RIFF").U32(static_cast<std::uint32_t>(4 + movi.size())).Id("AVIX").Bytes(movi);
+    }
     return file.bytes();
 }
 

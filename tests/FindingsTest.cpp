@@ -1,4 +1,4 @@
-#include "cli/Findings.h"
+#include "facts/Findings.h"
 
 #include <algorithm>
 #include <functional>
@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "facts/FactsCollector.h"
+#include "report/OpenAviFile.h"
+#include "report/RichTextDocument.h"
 #include "samples/AviBuilder.h"
 #include "tests/TempFile.h"
 
-namespace kelvara::cli {
+namespace kelvara::facts {
 namespace {
 
 using samples::AudioStream;
@@ -34,6 +37,19 @@ Bytes Avi(std::vector<StreamLayout> streams, std::size_t payload = 0) {
     return samples::BuildAvi(layout);
 }
 
+// An OpenDML file: a super index per stream, dmlh, idx1 in the first RIFF and AVIX segments.
+Bytes OpenDml(std::uint32_t mainFrames, std::uint32_t dmlhFrames, std::vector<std::size_t> avix) {
+    FileLayout layout;
+    StreamLayout video = CleanVideo();
+    video.superIndexEntries = static_cast<std::uint32_t>(avix.size() + 1);
+    layout.streams = {video};
+    layout.totalFrames = mainFrames;
+    layout.odmlTotalFrames = dmlhFrames;
+    layout.moviPayload = 1000;
+    layout.avixPayloads = std::move(avix);
+    return samples::BuildAvi(layout);
+}
+
 // Where the n-th chunk with this identifier begins.
 std::size_t ChunkAt(const Bytes& bytes, std::string_view id, int nth = 0) {
     auto at = bytes.begin();
@@ -52,15 +68,22 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+class NoMessages final : public MessageSink {
+public:
+    void ShowMessage(std::string_view text, std::string_view, MessageIcon) override { ADD_FAILURE() << text; }
+};
+
 std::vector<std::string> CodesOf(const Bytes& bytes) {
     TempFile file(bytes);
-    const FileOutcome outcome = InspectFile(file.path().c_str(), true);
-    EXPECT_EQ(outcome.status, kStatusOk) << outcome.message;
+    RichTextDocument view;
+    NoMessages messages;
+    FactsCollector collector;
+    OpenAviFile(file.path().c_str(), view, messages, kApplicationName, &collector);
     std::vector<std::string> codes;
-    if (outcome.records) {
-        for (const Finding& finding : FindingsOf(*outcome.records)) {
-            codes.push_back(finding.code);
-            EXPECT_FALSE(finding.message.empty());
+    if (collector.facts) {
+        for (const Finding& finding : FindingsOf(*collector.facts)) {
+            codes.emplace_back(CodeName(finding.code));
+            EXPECT_FALSE(FindingSentence(finding).empty());
         }
     }
     return codes;
@@ -160,6 +183,65 @@ const std::vector<FindingCase> kCases = {
          return bytes;
      },
      {"no-format-chunk"}},
+    {"CleanOpenDmlFileHasNone", [] { return OpenDml(3000, 3000, {1000, 1000}); }, {}},
+    {"MainHeaderCountsTheFirstRiffOnly", [] { return OpenDml(1000, 3000, {1000, 1000}); }, {"opendml-frames"}},
+    {"IndexFlagWithoutAnyIndex",
+     [] {
+         FileLayout layout;
+         layout.streams = {CleanVideo()};
+         layout.idx1Entries.reset();
+         layout.moviPayload = 100;
+         return samples::BuildAvi(layout);
+     },
+     {"index-missing"}},
+    {"ASuperIndexIsAnIndex",
+     [] {
+         FileLayout layout;
+         StreamLayout video = CleanVideo();
+         video.superIndexEntries = 1;
+         layout.streams = {video};
+         layout.idx1Entries.reset();
+         return samples::BuildAvi(layout);
+     },
+     {}},
+    {"NoIndexFlagNoIndex",
+     [] {
+         FileLayout layout;
+         layout.streams = {CleanVideo()};
+         layout.flags = 0;
+         layout.idx1Entries.reset();
+         return samples::BuildAvi(layout);
+     },
+     {}},
+    {"AvixSegmentRunsPastTheEnd",
+     [] {
+         Bytes bytes = OpenDml(3000, 3000, {1000, 1000});
+         bytes.resize(bytes.size() - 10);
+         return bytes;
+     },
+     {"riff-chain"}},
+    {"ChainStopsShortOfTheEnd",
+     [] {
+         Bytes bytes = OpenDml(3000, 3000, {1000});
+         bytes.insert(bytes.end(), 64, 0xAA);
+         return bytes;
+     },
+     {"riff-chain"}},
+    {"VideoPropertiesDisagreeWithTheBitmap",
+     [] {
+         StreamLayout video = CleanVideo();
+         video.videoProperties = samples::VideoProperties{};
+         video.videoProperties->frameWidth = 352;
+         return Avi({video});
+     },
+     {"aspect-mismatch"}},
+    {"VideoPropertiesAgree",
+     [] {
+         StreamLayout video = CleanVideo();
+         video.videoProperties = samples::VideoProperties{};
+         return Avi({video});
+     },
+     {}},
 };
 
 class FindingsTest : public ::testing::TestWithParam<FindingCase> {};
@@ -176,16 +258,16 @@ TEST(FindingsTest, FourCharacterCodesShowUnprintableBytes) {
     EXPECT_EQ(FourCCText(slash), "a\\x5Cb ");
 }
 
-TEST(FindingsTest, DurationSecondsIsTheTrueRunningTime) {
+TEST(FindingsTest, ExactSecondsIsTheTrueRunningTime) {
     StreamHeaderRecord header{};
     auto set = [&](std::size_t at, std::uint32_t value) {
         for (int i = 0; i < 4; ++i) header[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
     };
     set(kDwScale, 1001), set(kDwRate, 30000), set(kDwLength, 5395);
-    EXPECT_NEAR(*DurationSeconds(header), 180.0132, 1e-4);
+    EXPECT_NEAR(*ExactSeconds(header), 180.0132, 1e-4);
     set(kDwRate, 0);
-    EXPECT_FALSE(DurationSeconds(header).has_value());
+    EXPECT_FALSE(ExactSeconds(header).has_value());
 }
 
 }  // namespace
-}  // namespace kelvara::cli
+}  // namespace kelvara::facts

@@ -1,0 +1,106 @@
+#include "cli/FactFields.h"
+
+#include <cstdio>
+
+#include "facts/Findings.h"
+#include "reader/AviRecords.h"
+
+namespace kelvara::cli {
+
+Fields MainHeaderFields(const MainHeaderRecord& header) {
+    const std::uint32_t flags = ReadLe32<kDwAvihFlags>(header);
+    Fields fields;
+    fields.Add("microsecondsPerFrame", std::uint64_t{ReadLe32<kDwMicroSecPerFrame>(header)})
+        .Add("maxBytesPerSecond", std::uint64_t{ReadLe32<kDwMaxBytesPerSec>(header)})
+        .Add("totalFrames", std::uint64_t{ReadLe32<kDwTotalFrames>(header)})
+        .Add("streams", std::uint64_t{ReadLe32<kDwStreams>(header)})
+        .Add("width", std::int64_t{ReadLeSigned32<kDwWidth>(header)})
+        .Add("height", std::int64_t{ReadLeSigned32<kDwHeight>(header)})
+        .Add("flags", Flags{{"hasIndex", (flags & 0x10) != 0},
+                            {"mustUseIndex", (flags & 0x20) != 0},
+                            {"interleaved", (flags & 0x100) != 0},
+                            {"trustChunkType", (flags & 0x800) != 0},
+                            {"wasCaptureFile", (flags & 0x10000) != 0},
+                            {"copyrighted", (flags & 0x20000) != 0}});
+    return fields;
+}
+
+Fields StreamHeaderFields(const StreamHeaderRecord& header) {
+    Fields fields;
+    fields.Add("type", facts::FourCCText(header.data() + kFccType))
+        .Add("handler", facts::FourCCText(header.data() + kFccHandler))
+        .Add("flags", std::uint64_t{ReadLe32<kDwStrhFlags>(header)})
+        .Add("priority", std::uint64_t{ReadLe16<kWPriority>(header)})
+        .Add("language", std::uint64_t{ReadLe16<kWLanguage>(header)})
+        .Add("initialFrames", std::uint64_t{ReadLe32<kDwInitialFrames>(header)})
+        .Add("scale", std::uint64_t{ReadLe32<kDwScale>(header)})
+        .Add("rate", std::uint64_t{ReadLe32<kDwRate>(header)})
+        .Add("start", std::uint64_t{ReadLe32<kDwStart>(header)})
+        .Add("length", std::uint64_t{ReadLe32<kDwLength>(header)})
+        .Add("suggestedBufferSize", std::uint64_t{ReadLe32<kDwSuggestedBufferSize>(header)})
+        .Add("quality", std::int64_t{ReadLeSigned32<kDwQuality>(header)})
+        .Add("sampleSize", std::uint64_t{ReadLe32<kDwSampleSize>(header)});
+    return fields;
+}
+
+Fields BitmapHeaderFields(const VideoFormatRecord& bitmap) {
+    Fields fields;
+    fields.Add("width", std::int64_t{ReadLeSigned32<kBiWidth>(bitmap)})
+        .Add("height", std::int64_t{ReadLeSigned32<kBiHeight>(bitmap)})
+        .Add("planes", std::uint64_t{ReadLe16<kBiPlanes>(bitmap)})
+        .Add("bitCount", std::uint64_t{ReadLe16<kBiBitCount>(bitmap)})
+        .Add("compression", facts::FourCCText(bitmap.data() + kBiCompression))
+        .Add("imageSize", std::uint64_t{ReadLe32<kBiSizeImage>(bitmap)});
+    return fields;
+}
+
+Fields WaveFormatFields(const AudioFormatRecord& wave) {
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "0x%04X", static_cast<unsigned>(ReadLe16<kWFormatTag>(wave)));
+    Fields fields;
+    fields.Add("formatTag", std::uint64_t{ReadLe16<kWFormatTag>(wave)})
+        .Add("formatTagHex", std::string(tag))
+        .Add("channels", std::uint64_t{ReadLe16<kNChannels>(wave)})
+        .Add("samplesPerSecond", std::uint64_t{ReadLe32<kNSamplesPerSec>(wave)})
+        .Add("averageBytesPerSecond", std::uint64_t{ReadLe32<kNAvgBytesPerSec>(wave)})
+        .Add("blockAlign", std::uint64_t{ReadLe16<kNBlockAlign>(wave)})
+        .Add("bitsPerSample", std::uint64_t{ReadLe16<kWBitsPerSample>(wave)});
+    return fields;
+}
+
+Fields VideoPropertiesFields(const facts::VideoPropertiesRecord& properties) {
+    Fields fields;
+    fields.Add("displayAspectRatio", facts::AspectRatioText(properties))
+        .Add("fieldsPerFrame", std::uint64_t{ReadLe32<facts::kNbFieldPerFrame>(properties)})
+        .Add("frameWidth", std::uint64_t{ReadLe32<facts::kDwFrameWidthInPixels>(properties)})
+        .Add("frameHeight", std::uint64_t{ReadLe32<facts::kDwFrameHeightInLines>(properties)})
+        .Add("verticalRefreshRate", std::uint64_t{ReadLe32<facts::kDwVerticalRefreshRate>(properties)})
+        .Add("videoStandard", std::uint64_t{ReadLe32<facts::kVideoStandard>(properties)});
+    return fields;
+}
+
+Fields IndexFields(const facts::FileFacts& facts) {
+    Fields fields;
+    fields.Add("idx1", facts.depth.idx1.value_or(false))
+        .Add("idx1Entries", facts.depth.idx1Entries ? FieldValue(std::uint64_t{*facts.depth.idx1Entries}) : Null{})
+        .Add("superIndex", facts::HasSuperIndex(facts));
+    return fields;
+}
+
+Fields OpenDmlFields(const facts::FileFacts& facts) {
+    const facts::DepthFacts& depth = facts.depth;
+    // Counted through to where the chain ends, or the count is left open.
+    const bool counted = depth.chainEnd != facts::ChainEnd::NotWalked;
+    Fields fields;
+    fields.Add("totalFrames", depth.dmlhTotalFrames ? FieldValue(std::uint64_t{*depth.dmlhTotalFrames}) : Null{})
+        .Add("riffSegments", counted ? FieldValue(std::uint64_t{depth.riffSegments}) : Null{});
+    return fields;
+}
+
+Fields InfoFields(const facts::FileFacts& facts) {
+    Fields fields;
+    for (const facts::InfoTag& tag : facts.depth.info) fields.Add(tag.id, tag.text);
+    return fields;
+}
+
+}  // namespace kelvara::cli

@@ -1,0 +1,299 @@
+// The depth walk: what it reads beyond the report's walk, what a damaged chunk leaves out, and
+// what it costs in reads.
+#include "facts/DepthWalk.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "facts/FactsCollector.h"
+#include "facts/Findings.h"
+#include "report/OpenAviFile.h"
+#include "report/RichTextDocument.h"
+#include "samples/AviBuilder.h"
+#include "tests/TempFile.h"
+
+namespace kelvara::facts {
+namespace {
+
+using samples::AudioStream;
+using samples::FileLayout;
+using samples::StreamLayout;
+using samples::VideoStream;
+using testing::TempFile;
+using Bytes = std::vector<std::uint8_t>;
+
+class NoMessages final : public MessageSink {
+public:
+    void ShowMessage(std::string_view text, std::string_view, MessageIcon) override { ADD_FAILURE() << text; }
+};
+
+struct Inspected {
+    FileFacts facts;
+    std::string report;
+};
+
+// One inspection with the collector; the report must be what an inspection without it writes.
+Inspected Inspect(const Bytes& bytes) {
+    TempFile file(bytes);
+    NoMessages messages;
+    RichTextDocument plain;
+    OpenAviFile(file.path().c_str(), plain, messages);
+    RichTextDocument view;
+    FactsCollector collector;
+    OpenAviFile(file.path().c_str(), view, messages, kApplicationName, &collector);
+    EXPECT_EQ(view.PlainText(), plain.PlainText());
+    EXPECT_TRUE(collector.facts.has_value());
+    return {collector.facts.value_or(FileFacts{}), view.PlainText()};
+}
+
+StreamLayout Video(std::uint32_t width = 320, std::uint32_t height = 240) {
+    StreamLayout video = VideoStream("XVID", 25, 1, 250);
+    video.bitmapWidth = width;
+    video.bitmapHeight = height;
+    return video;
+}
+
+// A camera's file: names, an OpenDML index, video properties, INFO padded with spaces and NULs,
+// IDIT in hdrl and at the top level, vendor lists before movi, idx1 and two AVIX segments.
+FileLayout Camera() {
+    FileLayout layout;
+    StreamLayout video = Video(720, 576);
+    video.name = "Main video";
+    video.superIndexEntries = 3;
+    video.strdSize = 9;
+    video.videoProperties = samples::VideoProperties{};
+    video.videoProperties->aspectX = 16, video.videoProperties->aspectY = 9;
+    video.videoProperties->frameWidth = 720, video.videoProperties->frameHeight = 576;
+    video.videoProperties->fieldsPerFrame = 2;
+    video.videoProperties->verticalRefreshRate = 50;
+    StreamLayout audio = AudioStream(0x55, 2, 44100);
+    audio.name = "Commentary";  // odd with its NUL: padded
+    audio.sampleSize = 0;
+    audio.blockAlign = 1152;
+    audio.avgBytesPerSec = 16000;
+    audio.formatSize = 30;
+    layout.width = 720, layout.height = 576;
+    layout.streams = {video, audio};
+    layout.totalFrames = 250;
+    layout.odmlTotalFrames = 750;
+    layout.headerListIdit = "Mon Mar 10 15:04:43 2003\n";
+    layout.info = {{"ISFT", "Lavf59.27.100"}, {"INAM", "Holiday   "}, {"ICMT", std::string("padded\0\0\0", 9)}};
+    layout.idit = "2009/10/27 12:14:34";
+    for (const char* vendor : {"hydt", "Tdat"}) {
+        const Bytes list = samples::List(vendor, samples::Chunk("abcd", Bytes(37, 0x11)));
+        layout.beforeMovi.insert(layout.beforeMovi.end(), list.begin(), list.end());
+    }
+    const Bytes pmx = samples::Chunk("_PMX", Bytes(101, '<'));
+    layout.beforeMovi.insert(layout.beforeMovi.end(), pmx.begin(), pmx.end());
+    layout.moviPayload = 3000;
+    layout.idx1Entries = 250;
+    layout.avixPayloads = {2000, 2000};
+    return layout;
+}
+
+TEST(DepthFactsTest, ACameraFileGivesEveryFact) {
+    const Inspected inspected = Inspect(samples::BuildAvi(Camera()));
+    const FileFacts& facts = inspected.facts;
+    const DepthFacts& depth = facts.depth;
+    EXPECT_EQ(depth.dmlhTotalFrames, 750u);
+    EXPECT_EQ(depth.riffSegments, 3u);
+    EXPECT_EQ(depth.chainEnd, ChainEnd::AtFileEnd);
+    EXPECT_EQ(depth.idx1, true);
+    EXPECT_EQ(depth.idx1Entries, 250u);
+    ASSERT_EQ(depth.streams.size(), 2u);
+    EXPECT_EQ(depth.streams[0].name, "Main video");
+    EXPECT_EQ(depth.streams[1].name, "Commentary");
+    EXPECT_EQ(depth.streams[0].superIndexEntries, 3u);
+    EXPECT_FALSE(depth.streams[1].superIndexEntries.has_value());
+    EXPECT_EQ(depth.streams[0].strdSize, 9u);
+    ASSERT_TRUE(depth.streams[0].videoProperties.has_value());
+    const VideoPropertiesRecord& vprp = *depth.streams[0].videoProperties;
+    EXPECT_EQ(AspectRatioText(vprp), "16:9");
+    EXPECT_EQ(ReadLe32<kNbFieldPerFrame>(vprp), 2u);
+    EXPECT_EQ(ReadLe32<kDwFrameWidthInPixels>(vprp), 720u);
+    EXPECT_EQ(ReadLe32<kDwFrameHeightInLines>(vprp), 576u);
+    EXPECT_EQ(ReadLe32<kDwVerticalRefreshRate>(vprp), 50u);
+    std::vector<std::pair<std::string, std::string>> info;
+    for (const InfoTag& tag : depth.info) info.emplace_back(tag.id, tag.text);
+    // hdrl's IDIT comes first, as in the file; dates are kept as written, INFO texts trimmed.
+    EXPECT_EQ(info, (std::vector<std::pair<std::string, std::string>>{{"IDIT", "Mon Mar 10 15:04:43 2003\n"},
+                                                                         {"ISFT", "Lavf59.27.100"},
+                                                                         {"INAM", "Holiday"},
+                                                                         {"ICMT", "padded"},
+                                                                         {"IDIT", "2009/10/27 12:14:34"}}));
+    EXPECT_EQ(AudioBitRate(facts.streamFacts[1]), 128000u);
+    EXPECT_TRUE(IsVariableBitRate(facts.streamFacts[1]));
+    EXPECT_FALSE(IsVariableBitRate(facts.streamFacts[0]));
+    // 250 frames at 25 per second: the longest stream runs 10 s.
+    EXPECT_EQ(FileBitRate(facts), facts.fileLength * 8 / 10);
+    std::vector<std::string> codes;
+    for (const Finding& finding : FindingsOf(facts)) codes.emplace_back(CodeName(finding.code));
+    EXPECT_EQ(codes, std::vector<std::string>{"opendml-frames"});
+}
+
+TEST(DepthFactsTest, VariableBitRateNeedsSampleSizeZeroAndAWholeFrameBlock) {
+    struct Case {
+        std::int64_t sampleSize;
+        std::uint16_t blockAlign;
+        bool vbr;
+    };
+    for (const Case c : {Case{0, 1152, true}, Case{0, 960, true}, Case{0, 959, false}, Case{1, 1152, false},
+                         Case{0, 4, false}}) {
+        FileLayout layout;
+        StreamLayout audio = AudioStream(0x55, 2, 44100);
+        audio.sampleSize = c.sampleSize;
+        audio.blockAlign = c.blockAlign;
+        layout.streams = {audio};
+        const Inspected inspected = Inspect(samples::BuildAvi(layout));
+        EXPECT_EQ(IsVariableBitRate(inspected.facts.streamFacts.at(0)), c.vbr) << c.sampleSize << " " << c.blockAlign;
+    }
+}
+
+TEST(DepthFactsTest, NoRunningTimeGivesNoFileBitRate) {
+    FileLayout layout;
+    layout.streams = {VideoStream("XVID", 0, 1, 250)};
+    EXPECT_FALSE(FileBitRate(Inspect(samples::BuildAvi(layout)).facts).has_value());
+}
+
+// Where the n-th chunk with this identifier begins.
+std::size_t ChunkAt(const Bytes& bytes, std::string_view id, int nth = 0) {
+    auto at = bytes.begin();
+    for (int i = 0; i <= nth; ++i) {
+        at = std::search(i == 0 ? bytes.begin() : at + 1, bytes.end(), id.begin(), id.end());
+    }
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
+void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    std::function<void(const DepthFacts&)> check;
+};
+
+const std::vector<DamageCase> kDamage = {
+    {"NameRunsPastItsList", [](Bytes& b) { Put32(b, ChunkAt(b, "strn") + 4, 5000); },
+     [](const DepthFacts& d) {
+         EXPECT_FALSE(d.streams.at(0).name.has_value());
+         EXPECT_EQ(d.streams.at(1).name, "Commentary");
+     }},
+    {"SuperIndexClaimsMoreEntriesThanItHolds", [](Bytes& b) { Put32(b, ChunkAt(b, "indx") + 8 + 4, 4); },
+     [](const DepthFacts& d) { EXPECT_FALSE(d.streams.at(0).superIndexEntries.has_value()); }},
+    {"SuperIndexOfChunksIsNoSuperIndex", [](Bytes& b) { b.at(ChunkAt(b, "indx") + 8 + 3) = 1; },
+     [](const DepthFacts& d) { EXPECT_FALSE(d.streams.at(0).superIndexEntries.has_value()); }},
+    {"ShortVideoProperties", [](Bytes& b) { Put32(b, ChunkAt(b, "vprp") + 4, 20); },
+     [](const DepthFacts& d) {
+         EXPECT_FALSE(d.streams.at(0).videoProperties.has_value());
+         EXPECT_EQ(d.streams.at(1).name, "Commentary");  // the walk goes on by the size given
+     }},
+    {"DmlhTooShort", [](Bytes& b) { Put32(b, ChunkAt(b, "dmlh") + 4, 2); },
+     [](const DepthFacts& d) { EXPECT_FALSE(d.dmlhTotalFrames.has_value()); }},
+    {"InfoTagRunsPastItsList", [](Bytes& b) { Put32(b, ChunkAt(b, "INAM") + 4, 100000); },
+     [](const DepthFacts& d) {
+         ASSERT_GE(d.info.size(), 2u);
+         EXPECT_EQ(d.info[1].id, "ISFT");
+         for (const InfoTag& tag : d.info) EXPECT_NE(tag.id, "INAM");
+     }},
+    {"VendorListOfHugeSizeHidesMovi", [](Bytes& b) { Put32(b, ChunkAt(b, "hydt") - 4, 0x7FFFFFF0); },
+     [](const DepthFacts& d) {
+         EXPECT_FALSE(d.moviFound);
+         EXPECT_FALSE(d.idx1.has_value());
+         EXPECT_EQ(d.info.size(), 5u);
+     }},
+    {"MoviRunsPastTheFile", [](Bytes& b) { Put32(b, ChunkAt(b, "movi") - 4, 0x7FFFFFF0); },
+     [](const DepthFacts& d) {
+         EXPECT_TRUE(d.moviFound);
+         EXPECT_FALSE(d.idx1.has_value());
+     }},
+    {"SomethingElseWhereIdx1Belongs", [](Bytes& b) { std::copy_n("JUNK", 4, b.begin() + static_cast<std::ptrdiff_t>(ChunkAt(b, "idx1"))); },
+     [](const DepthFacts& d) {
+         EXPECT_EQ(d.idx1, false);
+         EXPECT_FALSE(d.idx1Entries.has_value());
+     }},
+    {"AvixSizeRunsPastTheEnd", [](Bytes& b) { Put32(b, ChunkAt(b, "AVIX", 1) - 4, 0xFFFFFFFF); },
+     [](const DepthFacts& d) {
+         EXPECT_EQ(d.riffSegments, 3u);
+         EXPECT_EQ(d.chainEnd, ChainEnd::PastFileEnd);
+     }},
+    {"AvixOfSizeZeroStillMovesOn", [](Bytes& b) { Put32(b, ChunkAt(b, "AVIX") - 4, 0); },
+     [](const DepthFacts& d) {
+         EXPECT_EQ(d.riffSegments, 2u);  // the next "RIFF" is looked for 8 bytes on, inside the segment
+         EXPECT_EQ(d.chainEnd, ChainEnd::ShortOfFileEnd);
+     }},
+    {"HeaderListSizeCutsTheStreamLists", [](Bytes& b) { Put32(b, 16, 200); },
+     [](const DepthFacts& d) { EXPECT_LE(d.streams.size(), 1u); }},
+};
+
+class DepthDamageTest : public ::testing::TestWithParam<DamageCase> {};
+
+// The report stays as it is (Inspect compares it), and only the damaged fact goes.
+TEST_P(DepthDamageTest, LeavesThatFactOut) {
+    Bytes bytes = samples::BuildAvi(Camera());
+    GetParam().damage(bytes);
+    GetParam().check(Inspect(bytes).facts.depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, DepthDamageTest, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DepthFactsTest, ReadsFewAndSmall) {
+    // A typical file: INFO after hdrl, JUNK, movi, idx1. hdrl comes from the report walk's block.
+    FileLayout typical;
+    typical.streams = {Video(), AudioStream(0x55, 2, 44100)};
+    typical.info = {{"ISFT", "Lavf59.27.100"}};
+    typical.beforeMovi = samples::Chunk("JUNK", Bytes(1016, 0));
+    typical.moviPayload = 1 << 20;
+    typical.idx1Entries = 100;
+    const Inspected plain = Inspect(samples::BuildAvi(typical));
+    EXPECT_LE(plain.facts.depth.systemReads, 4u);
+    EXPECT_EQ(plain.facts.depth.idx1Entries, 100u);
+
+    // OpenDML: one more read per AVIX segment.
+    FileLayout openDml = typical;
+    openDml.avixPayloads = std::vector<std::size_t>(5, 1000);
+    openDml.odmlTotalFrames = 1;
+    const Inspected chained = Inspect(samples::BuildAvi(openDml));
+    EXPECT_EQ(chained.facts.depth.riffSegments, 6u);
+    EXPECT_LE(chained.facts.depth.systemReads, 4u + 5u);
+    EXPECT_LE(chained.facts.depth.bytesFetched, 1200u);  // chunk headers and the INFO list
+}
+
+TEST(DepthFactsTest, StopsAtItsSegmentBoundAndItsByteBudget) {
+    // Segments of 24 bytes each, more than the bound allows.
+    FileLayout layout;
+    layout.streams = {Video()};
+    layout.odmlTotalFrames = 1;
+    layout.avixPayloads = std::vector<std::size_t>(kMaxRiffSegments + 10, 0);
+    const Inspected many = Inspect(samples::BuildAvi(layout));
+    EXPECT_EQ(many.facts.depth.riffSegments, kMaxRiffSegments);
+    EXPECT_EQ(many.facts.depth.chainEnd, ChainEnd::NotWalked);
+
+    // A header list beyond the budget: the walk reads nothing that takes the total past it.
+    FileLayout big;
+    big.streams = {Video()};
+    big.streams[0].name = std::string(900, 'n');
+    big.info = {{"ICMT", std::string(9000, 'c')}};
+    big.beforeMovi = samples::Chunk("JUNK", Bytes(9000, 0));
+    for (int i = 0; i < 20; ++i) big.streams.push_back(big.streams[0]);
+    TempFile file(samples::BuildAvi(big));
+    AviHeaderReader reader;
+    ASSERT_TRUE(reader.Open(file.path().c_str(), platform::File::modeRead));
+    ASSERT_TRUE(reader.ReadMainHeader());
+    ASSERT_TRUE(reader.ReadStreamHeaders());
+    const std::uint64_t before = reader.BytesFetched();
+    ASSERT_GT(before, kHeaderByteBudget);  // the report's walk alone spent it
+    const DepthFacts depth = WalkDepth(reader);
+    EXPECT_EQ(depth.bytesFetched, 0u);
+    EXPECT_TRUE(depth.budgetSpent);
+    EXPECT_LE(depth.streams.size(), 21u);
+}
+
+}  // namespace
+}  // namespace kelvara::facts
