@@ -19,10 +19,12 @@
 #include "app/AboutDialog.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/HeaderDetailsDialog.h"
 #include "app/LowerCasePath.h"
 #include "app/Resources.h"
 #include "app/WindowSet.h"
 #include "platform-qt/MessageBox.h"
+#include "facts/FactsCollector.h"
 #include "platform/File.h"
 
 namespace kelvara::app {
@@ -47,6 +49,9 @@ MainDialog::MainDialog(FileChooser& chooser, MessageSink& messages, QWidget* par
 
 void MainDialog::Init() {
     appIcon = LoadIcon(IDI_APP_ICON);
+    headerDetailsAction_ = new QAction(QString::fromUtf8(kHeaderDetailsItem), this);
+    headerDetailsAction_->setEnabled(false);
+    connect(headerDetailsAction_, &QAction::triggered, this, [this] { RunCommand([this] { OnHeaderDetails(); }); });
     setAcceptDrops(true);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { InspectorApp::OnHelp(*messages_); });
@@ -69,6 +74,7 @@ void MainDialog::DoDataExchange() {
 bool MainDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     DoDataExchange();
+    reportView->AddContextAction(headerDetailsAction_);
     if (platform::qt::SystemMenu* systemMenu = GetSystemMenu(false)) {
         const QString aboutItem = LoadString(IDS_ABOUT_ITEM);
         if (!aboutItem.isEmpty()) {
@@ -141,6 +147,8 @@ void MainDialog::OnOpenAviFile() {
     if (path.isEmpty()) {
         reportView->SetSel(0, -1);
         reportView->ReplaceSel("");
+        shownFacts_.reset();
+        headerDetailsAction_->setEnabled(false);
         messages_->ShowMessage(kChooseFileMessage, kChooseFileCaption, MessageIcon::None);
         return;
     }
@@ -243,7 +251,26 @@ void MainDialog::OpenDroppedFiles(const std::vector<std::string>& paths) {
 void MainDialog::OpenAviFile(const char* path) {
     // The view exists once the dialog is; a caller may come before it is shown.
     Create();
-    kelvara::OpenAviFile(path, *reportView, *messages_, InspectorApp::ApplicationName());
+    // The facts go with the report: a file that gets a message leaves both as they were.
+    facts::FactsCollector collector;
+    auto keep = [&] {
+        if (!collector.facts) return;
+        shownFacts_ = std::move(collector.facts);
+        headerDetailsAction_->setEnabled(true);
+    };
+    try {
+        kelvara::OpenAviFile(path, *reportView, *messages_, InspectorApp::ApplicationName(), &collector);
+    } catch (...) {
+        keep();  // the report was written before closing the file failed
+        throw;
+    }
+    keep();
+}
+
+void MainDialog::OnHeaderDetails() {
+    if (!shownFacts_) return;
+    HeaderDetailsDialog details(*shownFacts_, this);
+    details.exec();
 }
 
 void MainDialog::paintEvent(QPaintEvent* event) { OnPaint(event); }

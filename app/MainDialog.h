@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QIcon>
 #include <QMimeData>
 #include <QPoint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/FileChooser.h"
+#include "facts/FileFacts.h"
 #include "platform-qt/Dialog.h"
 #include "platform-qt/RichEditCtrl.h"
 #include "platform-qt/SystemMenu.h"
@@ -25,6 +27,7 @@ class WindowSet;
 
 inline constexpr std::string_view kChooseFileMessage = "Please choose the AVI file";
 inline constexpr std::string_view kChooseFileCaption = "AVI Files Info";
+inline constexpr char kHeaderDetailsItem[] = "&Header Details\u2026";
 
 // The program's one window: the report view, "Open AVI File" and "Close".
 class MainDialog : public platform::qt::Dialog {
@@ -55,6 +58,12 @@ public:
     std::vector<std::string> DroppableFiles(const QMimeData* data) const;
     // A command of the window's menu: About, or what the window system does with it.
     void OnSysCommand(std::uint32_t id, std::intptr_t lParam);
+    // The report view's "Header Details" command: the facts of the file shown, in a modal dialog.
+    void OnHeaderDetails();
+    QAction* headerDetailsAction() const { return headerDetailsAction_; }
+    // The facts of the file whose report the view shows; none while it shows none.
+    const std::optional<facts::FileFacts>& shownFacts() const { return shownFacts_; }
+
     // What stands for the window while it is dragged minimised.
     QIcon OnQueryDragIcon() const { return appIcon; }
 
@@ -94,6 +103,8 @@ private:
     platform::qt::SystemMenu* systemMenu_ = nullptr;
     WindowSet* windows_ = nullptr;
     std::optional<std::string> openOnShow_;
+    QAction* headerDetailsAction_ = nullptr;
+    std::optional<facts::FileFacts> shownFacts_;
 };
 
 // Where a minimised window draws its icon: centred, rounding as the window system does.

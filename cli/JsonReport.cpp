@@ -9,11 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/FactFields.h"
+#include "facts/FactFields.h"
 #include "facts/Findings.h"
 
 namespace kelvara::cli {
 
+using namespace facts;  // the fields and their values
 using Json = nlohmann::ordered_json;  // keys in the order written, for people reading it
 
 namespace {

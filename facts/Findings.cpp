@@ -56,7 +56,7 @@ std::optional<double> LongestExactSeconds(const FileFacts& facts) {
 std::optional<std::uint64_t> FileBitRate(const FileFacts& facts) {
     const auto seconds = LongestExactSeconds(facts);
     if (!seconds) return std::nullopt;
-    const double rate = std::round(static_cast<double>(facts.fileLength) * 8.0 / *seconds);
+    const double rate = std::floor(static_cast<double>(facts.fileLength) * 8.0 / *seconds);
     // A length of a few frames at a tiny rate could exceed what the figure can hold.
     if (!(rate < 1.8e19)) return std::nullopt;
     return static_cast<std::uint64_t>(rate);

@@ -53,7 +53,8 @@ std::optional<double> ExactSeconds(const StreamHeaderRecord& streamHeader);
 // The longest stream's exact running time; none where no stream has one above 0.
 std::optional<double> LongestExactSeconds(const FileFacts& facts);
 
-// File size x 8 over the longest stream's exact running time, rounded; none where that is 0.
+// File size x 8 over the longest stream's exact running time, in whole bits per second
+// (rounded down, as ffprobe gives it); none where no stream has a running time.
 std::optional<std::uint64_t> FileBitRate(const FileFacts& facts);
 
 // nAvgBytesPerSec x 8 of an audio stream; none where it is 0 or the stream is no audio.

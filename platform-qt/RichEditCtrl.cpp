@@ -1,6 +1,7 @@
 #include "platform-qt/RichEditCtrl.h"
 
 #include <QContextMenuEvent>
+#include <QMenu>
 #include <QFontInfo>
 #include <QPalette>
 #include <QScrollBar>
@@ -231,7 +232,20 @@ void RichEditCtrl::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    QTextEdit::contextMenuEvent(event);
+    QMenu* menu = CreateContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void RichEditCtrl::AddContextAction(QAction* action) { contextActions_.push_back(action); }
+
+QMenu* RichEditCtrl::CreateContextMenu(const QPoint& position) {
+    QMenu* menu = createStandardContextMenu(position);
+    if (!contextActions_.empty()) {
+        menu->addSeparator();
+        for (QAction* action : contextActions_) menu->addAction(action);
+    }
+    return menu;
 }
 
 }  // namespace kelvara::platform::qt

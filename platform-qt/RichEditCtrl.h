@@ -3,8 +3,12 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+class QAction;
+class QMenu;
+
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include "report/CharFormat.h"
@@ -36,6 +40,12 @@ public:
 
     static QTextCharFormat ToQt(const CharFormat& format);
 
+    // An action of the owner's, shown in the mouse's menu after the control's own (Copy,
+    // Select All), below a separator. The control does not take ownership.
+    void AddContextAction(QAction* action);
+    // The mouse's menu at `position` (in the viewport), for the caller to show and delete.
+    QMenu* CreateContextMenu(const QPoint& position);
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -52,6 +62,7 @@ private:
     // The surface's selection. It follows the user's, but the surface moves it without moving
     // the widget's caret, which would lay the whole text out to scroll to it.
     QTextCursor cursor_;
+    std::vector<QAction*> contextActions_;
     bool batching_ = false;
     bool replacedAll_ = false;
 };

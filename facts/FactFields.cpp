@@ -1,11 +1,11 @@
-#include "cli/FactFields.h"
+#include "facts/FactFields.h"
 
 #include <cstdio>
 
 #include "facts/Findings.h"
 #include "reader/AviRecords.h"
 
-namespace kelvara::cli {
+namespace kelvara::facts {
 
 Fields MainHeaderFields(const MainHeaderRecord& header) {
     const std::uint32_t flags = ReadLe32<kDwAvihFlags>(header);
@@ -27,8 +27,8 @@ Fields MainHeaderFields(const MainHeaderRecord& header) {
 
 Fields StreamHeaderFields(const StreamHeaderRecord& header) {
     Fields fields;
-    fields.Add("type", facts::FourCCText(header.data() + kFccType))
-        .Add("handler", facts::FourCCText(header.data() + kFccHandler))
+    fields.Add("type", FourCCText(header.data() + kFccType))
+        .Add("handler", FourCCText(header.data() + kFccHandler))
         .Add("flags", std::uint64_t{ReadLe32<kDwStrhFlags>(header)})
         .Add("priority", std::uint64_t{ReadLe16<kWPriority>(header)})
         .Add("language", std::uint64_t{ReadLe16<kWLanguage>(header)})
@@ -49,7 +49,7 @@ Fields BitmapHeaderFields(const VideoFormatRecord& bitmap) {
         .Add("height", std::int64_t{ReadLeSigned32<kBiHeight>(bitmap)})
         .Add("planes", std::uint64_t{ReadLe16<kBiPlanes>(bitmap)})
         .Add("bitCount", std::uint64_t{ReadLe16<kBiBitCount>(bitmap)})
-        .Add("compression", facts::FourCCText(bitmap.data() + kBiCompression))
+        .Add("compression", FourCCText(bitmap.data() + kBiCompression))
         .Add("imageSize", std::uint64_t{ReadLe32<kBiSizeImage>(bitmap)});
     return fields;
 }
@@ -68,39 +68,39 @@ Fields WaveFormatFields(const AudioFormatRecord& wave) {
     return fields;
 }
 
-Fields VideoPropertiesFields(const facts::VideoPropertiesRecord& properties) {
+Fields VideoPropertiesFields(const VideoPropertiesRecord& properties) {
     Fields fields;
-    fields.Add("displayAspectRatio", facts::AspectRatioText(properties))
-        .Add("fieldsPerFrame", std::uint64_t{ReadLe32<facts::kNbFieldPerFrame>(properties)})
-        .Add("frameWidth", std::uint64_t{ReadLe32<facts::kDwFrameWidthInPixels>(properties)})
-        .Add("frameHeight", std::uint64_t{ReadLe32<facts::kDwFrameHeightInLines>(properties)})
-        .Add("verticalRefreshRate", std::uint64_t{ReadLe32<facts::kDwVerticalRefreshRate>(properties)})
-        .Add("videoStandard", std::uint64_t{ReadLe32<facts::kVideoStandard>(properties)});
+    fields.Add("displayAspectRatio", AspectRatioText(properties))
+        .Add("fieldsPerFrame", std::uint64_t{ReadLe32<kNbFieldPerFrame>(properties)})
+        .Add("frameWidth", std::uint64_t{ReadLe32<kDwFrameWidthInPixels>(properties)})
+        .Add("frameHeight", std::uint64_t{ReadLe32<kDwFrameHeightInLines>(properties)})
+        .Add("verticalRefreshRate", std::uint64_t{ReadLe32<kDwVerticalRefreshRate>(properties)})
+        .Add("videoStandard", std::uint64_t{ReadLe32<kVideoStandard>(properties)});
     return fields;
 }
 
-Fields IndexFields(const facts::FileFacts& facts) {
+Fields IndexFields(const FileFacts& facts) {
     Fields fields;
     fields.Add("idx1", facts.depth.idx1.value_or(false))
         .Add("idx1Entries", facts.depth.idx1Entries ? FieldValue(std::uint64_t{*facts.depth.idx1Entries}) : Null{})
-        .Add("superIndex", facts::HasSuperIndex(facts));
+        .Add("superIndex", HasSuperIndex(facts));
     return fields;
 }
 
-Fields OpenDmlFields(const facts::FileFacts& facts) {
-    const facts::DepthFacts& depth = facts.depth;
+Fields OpenDmlFields(const FileFacts& facts) {
+    const DepthFacts& depth = facts.depth;
     // Counted through to where the chain ends, or the count is left open.
-    const bool counted = depth.chainEnd != facts::ChainEnd::NotWalked;
+    const bool counted = depth.chainEnd != ChainEnd::NotWalked;
     Fields fields;
     fields.Add("totalFrames", depth.dmlhTotalFrames ? FieldValue(std::uint64_t{*depth.dmlhTotalFrames}) : Null{})
         .Add("riffSegments", counted ? FieldValue(std::uint64_t{depth.riffSegments}) : Null{});
     return fields;
 }
 
-Fields InfoFields(const facts::FileFacts& facts) {
+Fields InfoFields(const FileFacts& facts) {
     Fields fields;
-    for (const facts::InfoTag& tag : facts.depth.info) fields.Add(tag.id, tag.text);
+    for (const InfoTag& tag : facts.depth.info) fields.Add(tag.id, tag.text);
     return fields;
 }
 
-}  // namespace kelvara::cli
+}  // namespace kelvara::facts

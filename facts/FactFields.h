@@ -8,9 +8,10 @@
 
 #include "facts/FileFacts.h"
 
-// The facts of one file as named fields, in the order both of the command-line tool's forms
-// give them: JSON turns them into objects, --details into name=value lines.
-namespace kelvara::cli {
+// The facts of one file as named fields, in the order every front end gives them: the command-line
+// tool's JSON turns them into objects and --details into name=value lines, the desktop
+// program's details window into rows of a tree.
+namespace kelvara::facts {
 
 struct Fields;
 struct Null {};
@@ -30,10 +31,10 @@ Fields MainHeaderFields(const MainHeaderRecord& header);
 Fields StreamHeaderFields(const StreamHeaderRecord& header);
 Fields BitmapHeaderFields(const VideoFormatRecord& bitmap);
 Fields WaveFormatFields(const AudioFormatRecord& wave);
-Fields VideoPropertiesFields(const facts::VideoPropertiesRecord& properties);
-Fields IndexFields(const facts::FileFacts& facts);
+Fields VideoPropertiesFields(const VideoPropertiesRecord& properties);
+Fields IndexFields(const FileFacts& facts);
 // Where the file is OpenDML ("LIST odml" with "dmlh"): total frames and RIFF chunks.
-Fields OpenDmlFields(const facts::FileFacts& facts);
-Fields InfoFields(const facts::FileFacts& facts);
+Fields OpenDmlFields(const FileFacts& facts);
+Fields InfoFields(const FileFacts& facts);
 
-}  // namespace kelvara::cli
+}  // namespace kelvara::facts
