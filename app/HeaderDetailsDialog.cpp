@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <charconv>
@@ -103,6 +104,14 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     Fill(facts);
     tree_->expandAll();
+    // The raw header records are there to look up; what the report does not say comes first.
+    for (QTreeWidgetItemIterator it(tree_); *it != nullptr; ++it) {
+        const QString name = (*it)->text(0);
+        if (name == QLatin1String("Main header") || name.endsWith(QLatin1String(" header")) ||
+            name == QLatin1String("wave format")) {
+            (*it)->setExpanded(false);
+        }
+    }
     tree_->resizeColumnToContents(0);
     if (tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
 

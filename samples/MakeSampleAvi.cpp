@@ -10,7 +10,7 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: make-sample-avi [--streams N] [--payload BYTES] OUTPUT\n", stderr);
+    std::fputs("usage: make-sample-avi [--streams N] [--payload BYTES] [--avix SEGMENTS] OUTPUT\n", stderr);
     return 64;
 }
 
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     using namespace kelvara::samples;
     long streams = 0;
     unsigned long long payload = 0;
+    long avix = 0;
     std::string output;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -27,13 +28,15 @@ int main(int argc, char** argv) {
             streams = std::strtol(argv[++i], nullptr, 10);
         } else if (arg == "--payload" && i + 1 < argc) {
             payload = std::strtoull(argv[++i], nullptr, 10);
+        } else if (arg == "--avix" && i + 1 < argc) {
+            avix = std::strtol(argv[++i], nullptr, 10);
         } else if (output.empty() && !arg.empty() && arg[0] != '-') {
             output = arg;
         } else {
             return Usage();
         }
     }
-    if (output.empty() || streams < 0 || streams > 100000) {
+    if (output.empty() || streams < 0 || streams > 100000 || avix < 0 || avix > 4096) {
         return Usage();
     }
 
@@ -47,14 +50,31 @@ int main(int argc, char** argv) {
         video.bitmapWidth = 640;
         video.bitmapHeight = 480;
         video.name = "Video";
+        video.videoProperties = VideoProperties{};
+        video.videoProperties->frameWidth = 640;
+        video.videoProperties->frameHeight = 480;
+        video.videoProperties->verticalRefreshRate = 30;
         StreamLayout audio = AudioStream(0x0055, 2, 44100);
         audio.formatSize = 30;  // MPEGLAYER3WAVEFORMAT
+        // Variable bit rate, as MP3 is written in AVI: whole frames of 1152 samples.
+        audio.sampleSize = 0;
+        audio.blockAlign = 1152;
+        audio.avgBytesPerSec = 16000;
+        audio.name = "Audio";
         layout.streams = {video, audio};
+        layout.totalFrames = 5395;
+        layout.info = {{"ISFT", "make-sample-avi"}, {"INAM", "Sample"}, {"ICRD", "2026-01-01"}};
     } else {
         for (long i = 0; i < streams; ++i) {
             layout.streams.push_back(i % 2 == 0 ? VideoStream("DIV3", 25, 1, 90000)
                                               : AudioStream(0x0001, 2, 48000));
         }
+    }
+    if (avix > 0) {
+        // OpenDML: a super index per stream, the whole file's frame count, AVIX segments.
+        for (StreamLayout& stream : layout.streams) stream.superIndexEntries = static_cast<std::uint32_t>(avix + 1);
+        layout.odmlTotalFrames = layout.totalFrames;
+        layout.avixPayloads.assign(static_cast<std::size_t>(avix), 64);
     }
     try {
         WriteFile(output, BuildAvi(layout));

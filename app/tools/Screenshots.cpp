@@ -1,5 +1,5 @@
-// Grabs the main dialog with the report of a file, and the About box, to PNG pictures for the
-// README. Usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER
+// Grabs the main dialog with the report of a file, the About box and the Header Details of the
+// file, to PNG pictures for the README. Usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -9,6 +9,7 @@
 
 #include "app/AboutDialog.h"
 #include "app/FileChooser.h"
+#include "app/HeaderDetailsDialog.h"
 #include "app/MainDialog.h"
 #include "platform-qt/MessageBox.h"
 
@@ -65,6 +66,20 @@ int main(int argc, char** argv) {
             about.accept();
         });
         about.exec();
+        // The report view's Header Details, for the file shown.
+        if (!dialog.shownFacts()) {
+            status = 1;
+        } else {
+            kelvara::app::HeaderDetailsDialog details(*dialog.shownFacts(), &dialog);
+            details.show();
+            QTimer::singleShot(200, &details, [&] {
+                if (!details.grab().save(output.filePath(QStringLiteral("kelvara-details.png")))) {
+                    status = 1;
+                }
+                details.accept();
+            });
+            details.exec();
+        }
         app.quit();
     });
     app.exec();
