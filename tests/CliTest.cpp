@@ -636,3 +636,77 @@ TEST(CliBatchTest, DetailsFollowTheReportAndTextStaysAsItWasWithoutThem) {
 
 }  // namespace
 }  // namespace kelvara
+
+namespace kelvara {
+namespace {
+
+// The depth facts under exactly the names scripts rely on.
+TEST(CliDepthTest, TheJsonKeysAreTheDocumentedOnes) {
+    FileLayout layout;
+    samples::StreamLayout video = VideoStream("XVID", 25, 1, 250);
+    video.bitmapWidth = 320, video.bitmapHeight = 240;
+    video.name = "Main video";
+    video.superIndexEntries = 2;
+    video.videoProperties = samples::VideoProperties{};
+    video.videoProperties->aspectX = 16, video.videoProperties->aspectY = 9;
+    samples::StreamLayout audio = AudioStream(0x55, 2, 44100);
+    audio.sampleSize = 0, audio.blockAlign = 1152, audio.avgBytesPerSec = 16000;
+    layout.streams = {video, audio};
+    layout.totalFrames = 250;
+    layout.odmlTotalFrames = 250;
+    layout.info = {{"ISFT", "Lavf59.27.100"}, {"INAM", "Holiday  "}};
+    layout.idx1Entries = 7;
+    layout.avixPayloads = {100};
+    const Bytes bytes = samples::BuildAvi(layout);
+    TempFile file(bytes);
+    const RunResult run = RunReport({"--json", file.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json entry = Json::parse(run.out);
+    EXPECT_EQ(entry["openDml"], Json::parse(R"({"totalFrames": 250, "riffSegments": 2})"));
+    EXPECT_EQ(entry["index"], Json::parse(R"({"idx1": true, "idx1Entries": 7, "superIndex": true})"));
+    EXPECT_EQ(entry["info"], Json::parse(R"({"ISFT": "Lavf59.27.100", "INAM": "Holiday"})"));
+    EXPECT_EQ(entry["fileBitRate"], bytes.size() * 8 / 10);
+    const Json& first = entry["streams"][0];
+    EXPECT_EQ(first["name"], "Main video");
+    EXPECT_EQ(first["superIndexEntries"], 2);
+    EXPECT_EQ(first["videoProperties"],
+              Json::parse(R"({"displayAspectRatio": "16:9", "fieldsPerFrame": 1, "frameWidth": 320,
+                              "frameHeight": 240, "verticalRefreshRate": 25, "videoStandard": 0})"));
+    EXPECT_FALSE(first.contains("bitRate"));
+    const Json& second = entry["streams"][1];
+    EXPECT_TRUE(second["name"].is_null());
+    EXPECT_TRUE(second["superIndexEntries"].is_null());
+    EXPECT_EQ(second["bitRate"], 128000);
+    EXPECT_EQ(second["variableBitRate"], true);
+    EXPECT_FALSE(second.contains("videoProperties"));
+    EXPECT_EQ(entry["findings"], Json::array());
+
+    // The text report is the same as that of the same streams without any of these chunks.
+    FileLayout bare;
+    bare.streams = {VideoStream("XVID", 25, 1, 250), AudioStream(0x55, 2, 44100)};
+    bare.streams[0].bitmapWidth = 320, bare.streams[0].bitmapHeight = 240;
+    TempFile plain(samples::BuildAvi(bare));
+    EXPECT_EQ(RunReport({file.path()}).out, RunReport({plain.path()}).out);
+    const RunResult details = RunReport({"--details", file.path()});
+    for (const char* expected : {"stream 1 name     Main video", "stream 1 indx     2 entries", "displayAspectRatio=16:9",
+                                 "stream 2 bit rate 128000 bit/s, variable", "OpenDML           totalFrames=250 riffSegments=2",
+                                 "info INAM         Holiday\n", "file bit rate     "}) {
+        EXPECT_NE(details.out.find(expected), std::string::npos) << expected << " in\n" << details.out;
+    }
+
+    // Without a running time there is no file bit rate, and a plain file has no depth facts.
+    FileLayout still;
+    still.streams = {VideoStream("XVID", 0, 1, 250)};
+    still.idx1Entries.reset();
+    still.flags = 0;
+    TempFile stillFile(samples::BuildAvi(still));
+    const Json stillEntry = Json::parse(RunReport({"--json", stillFile.path()}).out);
+    EXPECT_TRUE(stillEntry["fileBitRate"].is_null());
+    EXPECT_TRUE(stillEntry["openDml"].is_null());
+    EXPECT_EQ(stillEntry["index"], Json::parse(R"({"idx1": false, "idx1Entries": null, "superIndex": false})"));
+    EXPECT_EQ(stillEntry["info"], Json::object());
+    EXPECT_TRUE(stillEntry["streams"][0]["videoProperties"].is_null());
+}
+
+}  // namespace
+}  // namespace kelvara
