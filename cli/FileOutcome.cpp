@@ -7,6 +7,7 @@
 
 #include "cli/CommandLine.h"
 #include "platform/FileException.h"
+#include "platform/WebAddress.h"
 #include "report/OpenAviFile.h"
 
 namespace kelvara::cli {
@@ -26,8 +27,13 @@ public:
 
 class RecordCollector final : public InspectionObserver {
 public:
+    explicit RecordCollector(bool wanted) : wanted_(wanted) {}
+
+    void OnOpenFailed(const platform::FileException& error) override { openFailure = error.reason(); }
+
     void OnStreamsRead(const AviHeaderReader& reader, std::int32_t count, const StreamInfo* streams,
                        const StreamInfo* timeStream) override {
+        if (!wanted_) return;
         StreamRecords& found = records.emplace();
         found.count = count;
         if (streams != nullptr && count > 0) {
@@ -44,6 +50,10 @@ public:
     }
 
     std::optional<StreamRecords> records;
+    std::string openFailure;
+
+private:
+    bool wanted_;
 };
 
 int StatusOf(std::string_view message) {
@@ -58,9 +68,9 @@ int StatusOf(std::string_view message) {
 FileOutcome InspectFile(const char* path, bool withRecords) {
     FileOutcome outcome;
     RecordingSink sink;
-    RecordCollector collector;
+    RecordCollector collector(withRecords);
     try {
-        OpenAviFile(path, outcome.report, sink, kProgramName, withRecords ? &collector : nullptr);
+        OpenAviFile(path, outcome.report, sink, kProgramName, &collector);
     } catch (const platform::FileException& error) {
         outcome.status = kStatusFileError;
         outcome.message = error.what();
@@ -78,17 +88,24 @@ FileOutcome InspectFile(const char* path, bool withRecords) {
     if (sink.message) {
         outcome.status = StatusOf(*sink.message);
         outcome.message = std::move(*sink.message);
+        outcome.reason = std::move(collector.openFailure);
         return outcome;
     }
     outcome.records = std::move(collector.records);
     return outcome;
 }
 
+std::string ShownPath(const std::string& path) { return platform::MaskCredentials(path); }
+
 std::string ErrorLine(const char* path, const FileOutcome& outcome) {
     std::string line(kProgramName);
     line += ": ";
     if (!outcome.messageNamesPath) {
-        line += path;
+        line += ShownPath(path);
+        line += ": ";
+    }
+    if (!outcome.reason.empty()) {
+        line += outcome.reason;
         line += ": ";
     }
     line += outcome.message;

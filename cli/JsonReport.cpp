@@ -103,9 +103,10 @@ Json StreamEntry(std::int64_t number, const StreamInfo& stream) {
 
 Json FileEntry(const char* path, const FileOutcome& outcome) {
     Json entry;
-    entry["path"] = path;
+    entry["path"] = ShownPath(path);
     entry["outcome"] = outcome.status == kStatusOk ? std::string("ok") : outcome.message;
     entry["status"] = outcome.status;
+    if (!outcome.reason.empty()) entry["reason"] = outcome.reason;
     if (outcome.status == kStatusOk && outcome.records) {
         const StreamRecords& records = *outcome.records;
         entry["streamCount"] = records.count;

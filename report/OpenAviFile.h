@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/FileException.h"
 #include "reader/AviHeaderReader.h"
 #include "reader/StreamInfo.h"
 #include "report/ReportSurface.h"
@@ -25,6 +26,8 @@ public:
     virtual ~InspectionObserver() = default;
     virtual void OnStreamsRead(const AviHeaderReader& reader, std::int32_t count, const StreamInfo* streams,
                                const StreamInfo* timeStream) = 0;
+    // Why the file could not be opened, just before "Can't open the AVI file!" is shown.
+    virtual void OnOpenFailed(const platform::FileException& /*error*/) {}
 };
 
 inline constexpr std::string_view kCantOpenMessage = "Can't open the AVI file!";
