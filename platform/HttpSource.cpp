@@ -130,6 +130,9 @@ public:
     // answers at all.
     void Start() {
         if (!handle_) Fail("libcurl could not make a transfer handle");
+        // libcurl reads "http:///a.avi" as the host "a.avi"; a browser would too, but a name
+        // that was never written must not go to the resolver.
+        if (HostOf(address_).empty()) Fail("the address names no host");
         CURLU* url = curl_url();
         if (url == nullptr) throw std::bad_alloc();
         const CURLUcode parsed = curl_url_set(url, CURLUPART_URL, address_.c_str(), 0);

@@ -20,6 +20,20 @@ bool IsWebAddress(std::string_view name) {
     return StartsWithIgnoringCase(name, "http://") || StartsWithIgnoringCase(name, "https://");
 }
 
+std::string_view HostOf(std::string_view address) {
+    if (!IsWebAddress(address)) return {};
+    const std::size_t start = address.find("://") + 3;
+    const std::size_t end = address.find_first_of("/?#", start);
+    std::string_view authority = address.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        return close == std::string_view::npos ? authority.substr(1) : authority.substr(1, close - 1);
+    }
+    return authority.substr(0, authority.rfind(':'));
+}
+
 std::string MaskCredentials(std::string_view address) {
     if (!IsWebAddress(address)) return std::string(address);
     const std::size_t authority = address.find("://") + 3;
