@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -116,12 +117,15 @@ TEST_F(HttpSourceTest, AServerThatIgnoresRangeIsCutOffOnceTheHeaderIsHere) {
     ASSERT_TRUE(file.Open(server.Url("/big.avi").c_str(), kReadFlags));
     EXPECT_EQ(file.GetLength(), kGiB);  // from Content-Length
     EXPECT_LT(file.BytesFetched(), std::uint64_t{1} << 20);
+    const std::uint64_t received = file.BytesFetched();
     file.Close();
     const std::vector<LoggedRequest> log = server.Log(1);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].status, 200);
     // What the server pushed into the socket buffers before the connection closed.
     EXPECT_LT(log[0].bytes, std::uint64_t{64} << 20);
+    std::cout << "[ figures  ] 1 GiB from a server that ignores Range: 1 request, " << log[0].bytes
+              << " bytes sent, " << received << " received before the cut\n";
 }
 
 TEST_F(HttpSourceTest, PythonsServerThatIgnoresRangeGivesTheReportQuickly) {
