@@ -140,6 +140,8 @@ TEST_F(HttpSourceTest, PythonsServerThatIgnoresRangeGivesTheReportQuickly) {
     EXPECT_EQ(reader.GetLength(), kGiB);
     EXPECT_LT(reader.BytesFetched(), std::uint64_t{1} << 20);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    std::cout << "[ figures  ] 1 GiB from Python's server: " << reader.SystemReads() << " request, "
+              << reader.BytesFetched() << " bytes received before the cut\n";
 }
 
 TEST_F(HttpSourceTest, ARedirectChainIsFollowed) {
