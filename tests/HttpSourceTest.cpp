@@ -203,10 +203,12 @@ TEST_F(HttpSourceTest, EachFailureHasAClearReason) {
     tls.tls = true;
     Nginx tlsServer(root.path(), tls);
     testing::SilentServer silent;
+    testing::UnreachableServer unreachable;
     std::uint16_t closedPort = 0;
     ::close(testing::ListenOnFreePort(closedPort));
     HttpOptions options;
     options.totalTimeout = std::chrono::milliseconds(700);
+    options.connectTimeout = std::chrono::milliseconds(400);
     const Installed sources(options);
 
     const struct {
@@ -220,6 +222,7 @@ TEST_F(HttpSourceTest, EachFailureHasAClearReason) {
         {server.Url("/file"), "not http or https"},
         {tlsServer.Url("/s.avi"), "TLS certificate could not be verified"},
         {silent.Url("/s.avi"), "did not send the file's headers within 700 ms (--timeout)"},
+        {unreachable.Url("/s.avi"), "no connection to the server within 400 ms (--connect-timeout)"},
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/s.avi", "no connection to the server"},
         {"http:///s.avi", "the address names no host"},
         // A label longer than 63 bytes cannot be put in a DNS query, so the lookup fails

@@ -137,6 +137,7 @@ TEST_F(RemoteCliTest, AFileTheServerCannotGiveIsCantOpenWithTheReason) {
     options.extra = "    location = /secret.avi { return 403; }\n";
     Nginx server(root.path(), options);
     testing::SilentServer silent;
+    testing::UnreachableServer unreachable;
     const struct {
         std::string address;
         std::vector<std::string> options;
@@ -145,6 +146,8 @@ TEST_F(RemoteCliTest, AFileTheServerCannotGiveIsCantOpenWithTheReason) {
         {server.Url("/missing.avi"), {}, "the server has no such file (HTTP 404)"},
         {server.Url("/secret.avi"), {}, "the server refuses access to it (HTTP 403)"},
         {silent.Url("/a.avi"), {"--timeout=0.5"}, "the server did not send the file's headers within 500 ms (--timeout)"},
+        {unreachable.Url("/a.avi"), {"--connect-timeout=0.3"},
+         "no connection to the server within 300 ms (--connect-timeout)"},
         {"http:///a.avi", {}, "the address names no host"},
     };
     for (const auto& test : cases) {

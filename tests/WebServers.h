@@ -36,14 +36,14 @@ inline void ForgetProxies() {
 }
 
 // A listening socket on 127.0.0.1 with the port the system chose.
-inline int ListenOnFreePort(std::uint16_t& port) {
+inline int ListenOnFreePort(std::uint16_t& port, int backlog = 16) {
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(socket, 16) != 0 || ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::listen(socket, backlog) != 0 || ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("no free port on 127.0.0.1");
     }
     port = ntohs(address.sin_port);
@@ -294,6 +294,38 @@ public:
 private:
     std::uint16_t port_ = 0;
     int socket_;
+};
+
+// A server whose listen queue is full, so the kernel drops every further connection attempt
+// unanswered: a connection that never completes, as behind a firewall that drops packets.
+class UnreachableServer {
+public:
+    UnreachableServer() : socket_(ListenOnFreePort(port_, 0)) {
+        // A backlog of 0 holds one connection; two make sure it is full.
+        for (int& client : clients_) {
+            client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(port_);
+            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the handshakes settle
+    }
+    ~UnreachableServer() {
+        for (int client : clients_) ::close(client);
+        ::close(socket_);
+    }
+    UnreachableServer(const UnreachableServer&) = delete;
+    UnreachableServer& operator=(const UnreachableServer&) = delete;
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    std::uint16_t port_ = 0;
+    int socket_;
+    int clients_[2] = {-1, -1};
 };
 
 }  // namespace kelvara::testing
