@@ -153,12 +153,7 @@ public:
                 copied += got;
                 continue;
             }
-            const std::uint64_t before = HeldEnd(at);
             Fetch(at, destination.size() - copied);
-            if (HeldEnd(at) == before) {
-                if (size_ && at >= *size_) break;
-                Fail("the server sent no bytes at offset " + std::to_string(at));
-            }
         }
         return copied;
     }
@@ -285,6 +280,9 @@ private:
         }
         if (transfer.status >= 300 && transfer.status != 416) Fail(StatusText(transfer.status));
         Accept(transfer, at, length);
+        if (HeldEnd(at) == at && (!size_ || at < *size_)) {
+            Fail("the server sent no bytes at offset " + std::to_string(at));
+        }
     }
 
     // Takes what a finished response gave: its bytes, and the file's size.
@@ -315,6 +313,9 @@ private:
         if (total) {
             if (size_ && *size_ != *total) Fail("the file changed on the server while it was read");
             size_ = total;
+            // Nothing past the end the server itself gave is kept.
+            const std::uint64_t end = transfer.kept.start + transfer.kept.bytes.size();
+            if (end > *total) transfer.kept.bytes.resize(static_cast<std::size_t>(*total - std::min(*total, transfer.kept.start)));
         }
         lastEnd_ = at + length;
         lastLength_ = length;
@@ -360,6 +361,7 @@ private:
             case CURLE_TOO_MANY_REDIRECTS:
                 Fail("more than " + std::to_string(options_.maxRedirects) + " redirects");
             case CURLE_UNSUPPORTED_PROTOCOL:
+                if (detail.find("HTTP/0.9") != std::string::npos) Fail("the server's answer is not HTTP");
                 Fail("redirected to an address that is not http or https (" + detail + ")");
             case CURLE_URL_MALFORMAT:
                 Fail("the address is not a valid URL (" + detail + ")");

@@ -241,6 +241,50 @@ TEST_F(HttpSourceTest, EachFailureHasAClearReason) {
     }
 }
 
+// Answers that break the rules: each fails with its reason or is read within what the server
+// itself said, never past it.
+TEST_F(HttpSourceTest, AnswersThatBreakTheRulesAreCaught) {
+    const std::string body(100, 'a');
+    const struct {
+        const char* name;
+        std::string answer;
+        const char* reason;  // empty: opens, and the size is 60
+    } cases[] = {
+        {"PartWithoutRange", "HTTP/1.1 206 Partial Content\r\nContent-Length: 100\r\n\r\n" + body,
+         "the server sent a part without saying which"},
+        {"PartElsewhere",
+         "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 500-599/1000\r\nContent-Length: 100\r\n\r\n" + body,
+         "the server sent no bytes at offset 0"},
+        {"BadRange", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 9-3/x\r\nContent-Length: 100\r\n\r\n" + body,
+         "the server sent a part without saying which"},
+        {"NoSize", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(40000, 'a'),
+         "the server did not give the file's size"},
+        {"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", "unexpected answer (HTTP 204)"},
+        {"ServerError", "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n", "the server failed (HTTP 503)"},
+        {"Garbage", "this is not HTTP\r\n\r\n", "the server's answer is not HTTP"},
+        {"MoreThanItsSize",
+         "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-99/60\r\nContent-Length: 100\r\n\r\n" + body, ""},
+    };
+    const Installed sources;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        testing::ScriptedServer server(test.answer);
+        File file;
+        FileException error(FileException::Cause::ReadError, 0, "");
+        const bool opened = file.Open(server.Url("/x.avi").c_str(), kReadFlags, &error);
+        if (*test.reason == '\0') {
+            ASSERT_TRUE(opened) << error.what();
+            EXPECT_EQ(file.GetLength(), 60u);
+            std::string buffer(100, '#');
+            EXPECT_EQ(file.Read(buffer.data(), 100), 60u);
+            EXPECT_EQ(buffer, std::string(60, 'a') + std::string(40, '#'));
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_NE(error.reason().find(test.reason), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST_F(HttpSourceTest, CredentialsReachTheServerButNoMessage) {
     NginxOptions options;
     options.extra = "    location = /private.avi { if ($remote_user != \"user\") { return 401; } return 404; }\n";

@@ -328,4 +328,50 @@ private:
     int clients_[2] = {-1, -1};
 };
 
+// Answers every request on 127.0.0.1 with the same bytes, whatever was asked, and closes the
+// connection: a server that breaks the rules in exactly the way a test wants.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(std::string answer) : answer_(std::move(answer)), socket_(ListenOnFreePort(port_)) {
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~ScriptedServer() {
+        ::shutdown(socket_, SHUT_RDWR);  // wakes the accept
+        thread_.join();
+        ::close(socket_);
+    }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    void Serve() {
+        for (;;) {
+            const int client = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) return;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) break;
+                request.append(buffer, static_cast<std::size_t>(got));
+            }
+            std::size_t sent = 0;
+            while (sent < answer_.size()) {
+                const ssize_t put = ::send(client, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
+                if (put <= 0) break;
+                sent += static_cast<std::size_t>(put);
+            }
+            ::close(client);
+        }
+    }
+
+    std::string answer_;
+    std::uint16_t port_ = 0;
+    int socket_;
+    std::thread thread_;
+};
+
 }  // namespace kelvara::testing
