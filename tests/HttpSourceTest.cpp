@@ -90,7 +90,7 @@ TEST_F(HttpSourceTest, AHeaderComesInOneRangeRequestEvenFromAGibibyteFile) {
     EXPECT_EQ(log[0].bytes, HttpSources::kFirstRequestBytes);
 }
 
-// 600 stream lists make a header list of about 80 KiB: the requests after the first grow,
+// 600 stream lists make a header list of about 66 KiB: the requests after the first grow,
 // so it still takes few round trips, and none reaches far past the list.
 TEST_F(HttpSourceTest, ALongHeaderListComesInFewGrowingRequests) {
     const std::vector<std::uint8_t> header = SmallAvi(600);
@@ -104,6 +104,8 @@ TEST_F(HttpSourceTest, ALongHeaderListComesInFewGrowingRequests) {
     EXPECT_GE(log.size(), 2u);
     EXPECT_LE(log.size(), 3u);
     EXPECT_LE(Sum(log), headerEnd + HttpSources::kFirstRequestBytes);
+    std::cout << "[ figures  ] a header list of " << headerEnd << " bytes: " << log.size() << " requests, " << Sum(log)
+              << " bytes\n";
 }
 
 // nginx with max_ranges 0 answers every range request with the whole file.
