@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,26 @@ TEST_F(HttpSourceTest, EachFailureHasAClearReason) {
         EXPECT_EQ(error.cause(), FileException::Cause::OpenFailed);
         EXPECT_NE(error.reason().find(test.reason), std::string::npos) << error.what();
     }
+}
+
+// Workers that each open their own files at once: every thread uses a transfer handle of its
+// own, as the command line's parallel workers will.
+TEST_F(HttpSourceTest, ThreadsReadFilesAtOnce) {
+    for (int i = 0; i < 8; ++i) samples::WriteFile((root.path() / ("f" + std::to_string(i) + ".avi")).string(), SmallAvi(i % 3 + 1));
+    Nginx server(root.path());
+    const Installed sources;
+    std::vector<std::int32_t> counts(4 * 8, -1);
+    std::vector<std::thread> workers;
+    for (int worker = 0; worker < 4; ++worker) {
+        workers.emplace_back([&, worker] {
+            for (int i = 0; i < 8; ++i) {
+                counts[static_cast<std::size_t>(worker * 8 + i)] = WalkStreams(server.Url("/f" + std::to_string(i) + ".avi"));
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(counts[i], static_cast<std::int32_t>(i % 8 % 3 + 1)) << i;
+    EXPECT_EQ(server.Log(counts.size()).size(), counts.size());
 }
 
 // Answers that break the rules: each fails with its reason or is read within what the server
