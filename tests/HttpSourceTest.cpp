@@ -209,14 +209,16 @@ TEST_F(HttpSourceTest, EachFailureHasAClearReason) {
     testing::UnreachableServer unreachable;
     std::uint16_t closedPort = 0;
     ::close(testing::ListenOnFreePort(closedPort));
-    HttpOptions options;
-    options.totalTimeout = std::chrono::milliseconds(700);
-    options.connectTimeout = std::chrono::milliseconds(400);
-    const Installed sources(options);
-
+    // Short timeouts only where a timeout is the point: a TLS handshake on a busy machine may
+    // take longer than they allow.
+    HttpOptions shortTotal;
+    shortTotal.totalTimeout = std::chrono::milliseconds(700);
+    HttpOptions shortConnect;
+    shortConnect.connectTimeout = std::chrono::milliseconds(400);
     const struct {
         std::string address;
         const char* reason;
+        HttpOptions options = {};
     } cases[] = {
         {server.Url("/missing.avi"), "the server has no such file (HTTP 404)"},
         {server.Url("/secret.avi"), "the server refuses access to it (HTTP 403)"},
@@ -224,8 +226,8 @@ TEST_F(HttpSourceTest, EachFailureHasAClearReason) {
         {server.Url("/loop"), "more than 5 redirects"},
         {server.Url("/file"), "not http or https"},
         {tlsServer.Url("/s.avi"), "TLS certificate could not be verified"},
-        {silent.Url("/s.avi"), "did not send the file's headers within 700 ms (--timeout)"},
-        {unreachable.Url("/s.avi"), "no connection to the server within 400 ms (--connect-timeout)"},
+        {silent.Url("/s.avi"), "did not send the file's headers within 700 ms (--timeout)", shortTotal},
+        {unreachable.Url("/s.avi"), "no connection to the server within 400 ms (--connect-timeout)", shortConnect},
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/s.avi", "no connection to the server"},
         {"http:///s.avi", "the address names no host"},
         // A label longer than 63 bytes cannot be put in a DNS query, so the lookup fails
@@ -234,6 +236,7 @@ TEST_F(HttpSourceTest, EachFailureHasAClearReason) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.address);
+        const Installed sources(test.options);
         File file;
         FileException error(FileException::Cause::ReadError, 0, "");
         const auto started = std::chrono::steady_clock::now();
