@@ -144,6 +144,9 @@ public:
     }
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> destination) override {
+        if (size_ && offset < *size_ && destination.size() > *size_ - offset) {
+            destination = destination.first(static_cast<std::size_t>(*size_ - offset));
+        }
         std::size_t copied = 0;
         while (copied < destination.size()) {
             const std::uint64_t at = offset + copied;
