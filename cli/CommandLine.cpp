@@ -1,5 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <charconv>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace kelvara::cli {
@@ -7,6 +10,17 @@ namespace kelvara::cli {
 namespace {
 
 constexpr std::string_view kUsageLine = "Usage: kelvara-report [OPTIONS] FILE...\n";
+
+// Seconds with an optional fraction, from a millisecond to a day.
+std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
+    double seconds = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || problem != std::errc() || end != text.data() + text.size() || !(seconds >= 0.001) ||
+        seconds > 86400) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
+}
 
 CommandLine Refuse(CommandLine line, std::string problem) {
     line.action = CommandLine::Action::UsageError;
@@ -54,6 +68,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             }
             continue;
         }
+        if (name == "--connect-timeout" || name == "--timeout") {
+            if (!hasValue) {
+                return Refuse(std::move(line), "option '" + std::string(name) + "' requires an argument");
+            }
+            const auto value = ParseSeconds(argument.substr(equals + 1));
+            if (!value) {
+                return Refuse(std::move(line), "invalid argument '" + std::string(argument.substr(equals + 1)) +
+                                                   "' for '" + std::string(name) +
+                                                   "'; give seconds, from 0.001 to 86400");
+            }
+            (name == "--timeout" ? line.timeout : line.connectTimeout) = *value;
+            continue;
+        }
         if (name != "--json" && name != "--json-lines" && name != "--details" && name != "--recursive" &&
             name != "--help" && name != "--version") {
             return Refuse(std::move(line), "unrecognized option '" + std::string(argument) + "'");
@@ -98,6 +125,10 @@ std::string HelpText() {
         "                         sorted by name; symbolic links to folders are not followed\n"
         "      --color[=WHEN]   style the report with ANSI escapes; WHEN is 'always' (the\n"
         "                         default when it is left out), 'never' or 'auto'\n"
+        "      --connect-timeout=SECONDS  for a FILE at a web address, wait at most\n"
+        "                         this long for the connection (default 10)\n"
+        "      --timeout=SECONDS  for a FILE at a web address, give up on it after\n"
+        "                         this long in all (default 30)\n"
         "      --help           display this help and exit\n"
         "      --version        output version information and exit\n"
         "\n"
@@ -112,12 +143,20 @@ std::string HelpText() {
         "headers after the header list are read too (INFO, idx1, the AVIX chain), but\n"
         "nothing that takes what is read of a file past 16 KiB.\n"
         "\n"
+        "A FILE that starts with http:// or https:// is read from the server with range\n"
+        "requests: usually one request of 32 KiB, never the whole file. TLS certificates\n"
+        "are verified, up to 5 redirects are followed, and the proxy variables (http_proxy,\n"
+        "https_proxy, no_proxy) are honoured. A user name and password in the address are\n"
+        "never shown. A file the server cannot give is 'Can't open the AVI file!', with the\n"
+        "reason before it; -r does not apply to web addresses.\n"
+        "\n"
         "Exit status, for several FILEs the highest of theirs:\n"
         "  0   the report was written\n"
         "  1   Can't open the AVI file!\n"
         "  2   The file isn't the AVI file!\n"
         "  3   The file is corrupted!\n"
-        "  4   a read error, a size that points before the start of the file, or no memory\n"
+        "  4   a read error, a size that points before the start of the file, no memory,\n"
+        "      or a file at a web address that used up its budget of requests\n"
         " 64   a wrong option or no FILE\n"
         " 74   standard output could not be written\n";
     return text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct CommandLine {
     bool details = false;    // the header facts and findings after each text report
     bool recursive = false;  // folders among the FILEs: every *.avi below them
     ColorMode color = ColorMode::Auto;
+    // For files at web addresses, per file.
+    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds timeout{30'000};
     std::vector<const char*> files;  // as given, in order
     std::string problem;             // what was wrong, for UsageError
 };

@@ -8,6 +8,7 @@
 #include "cli/CommandLine.h"
 #include "facts/FactsCollector.h"
 #include "platform/FileException.h"
+#include "platform/WebAddress.h"
 #include "report/OpenAviFile.h"
 
 namespace kelvara::cli {
@@ -25,6 +26,26 @@ public:
     std::optional<std::string> message;
 };
 
+// Passes the facts on when they are wanted, and keeps why an open failed either way.
+class OutcomeObserver final : public InspectionObserver {
+public:
+    explicit OutcomeObserver(facts::FactsCollector* collector) : collector_(collector) {}
+
+    void OnOpenFailed(const platform::FileException& error) override { openFailure = error.reason(); }
+    void OnStreamsRead(const AviHeaderReader& reader, std::int32_t count, const StreamInfo* streams,
+                       const StreamInfo* timeStream) override {
+        if (collector_ != nullptr) collector_->OnStreamsRead(reader, count, streams, timeStream);
+    }
+    void ReadOnward(AviHeaderReader& reader) override {
+        if (collector_ != nullptr) collector_->ReadOnward(reader);
+    }
+
+    std::string openFailure;
+
+private:
+    facts::FactsCollector* collector_;
+};
+
 int StatusOf(std::string_view message) {
     if (message == kCantOpenMessage) return kStatusCantOpen;
     if (message == kNotAviMessage) return kStatusNotAvi;
@@ -38,8 +59,9 @@ FileOutcome InspectFile(const char* path, bool withRecords) {
     FileOutcome outcome;
     RecordingSink sink;
     facts::FactsCollector collector;
+    OutcomeObserver observer(withRecords ? &collector : nullptr);
     try {
-        OpenAviFile(path, outcome.report, sink, kProgramName, withRecords ? &collector : nullptr);
+        OpenAviFile(path, outcome.report, sink, kProgramName, &observer);
     } catch (const platform::FileException& error) {
         outcome.status = kStatusFileError;
         outcome.message = error.what();
@@ -57,17 +79,24 @@ FileOutcome InspectFile(const char* path, bool withRecords) {
     if (sink.message) {
         outcome.status = StatusOf(*sink.message);
         outcome.message = std::move(*sink.message);
+        outcome.reason = std::move(observer.openFailure);
         return outcome;
     }
     outcome.facts = std::move(collector.facts);
     return outcome;
 }
 
+std::string ShownPath(const std::string& path) { return platform::MaskCredentials(path); }
+
 std::string ErrorLine(const char* path, const FileOutcome& outcome) {
     std::string line(kProgramName);
     line += ": ";
     if (!outcome.messageNamesPath) {
-        line += path;
+        line += ShownPath(path);
+        line += ": ";
+    }
+    if (!outcome.reason.empty()) {
+        line += outcome.reason;
         line += ": ";
     }
     line += outcome.message;

@@ -18,6 +18,7 @@ inline constexpr int kStatusFileError = 4;  // read error, seek before the start
 struct FileOutcome {
     int status = kStatusOk;
     std::string message;            // why it failed; empty on success
+    std::string reason;             // for a file at a web address, what went wrong with the server
     bool messageNamesPath = false;  // the message already quotes the path
     RichTextDocument report;        // the finished report, on success
     std::optional<facts::FileFacts> facts;  // on success, when asked for
@@ -26,7 +27,11 @@ struct FileOutcome {
 // One inspection of `path`, as given; never throws for anything the file does.
 FileOutcome InspectFile(const char* path, bool withRecords);
 
-// "kelvara-report: PATH: MESSAGE\n" for a failed outcome.
+// The path as it may be shown: a web address without its user name and password.
+std::string ShownPath(const std::string& path);
+
+// "kelvara-report: PATH: MESSAGE\n" for a failed outcome, or "PATH: REASON: MESSAGE" where the
+// outcome has a reason.
 std::string ErrorLine(const char* path, const FileOutcome& outcome);
 
 }  // namespace kelvara::cli

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "platform/AsciiCase.h"
+#include "platform/WebAddress.h"
 
 namespace kelvara::cli {
 
@@ -62,6 +63,12 @@ void WalkFiles(const std::vector<const char*>& files, bool recursive,
                const std::function<void(const std::string&)>& visit,
                const std::function<void(const std::string&, int)>& unreadable) {
     for (const char* file : files) {
+        // A web address is a file: it is never looked up on the local disk, and -r does not
+        // apply to it (a server gives no listing to walk).
+        if (platform::IsWebAddress(file)) {
+            visit(file);
+            continue;
+        }
         struct stat status {};
         // A FILE named on the command line is followed even when it is a link to a folder.
         if (recursive && ::stat(file, &status) == 0 && S_ISDIR(status.st_mode)) {

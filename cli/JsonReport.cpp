@@ -98,9 +98,10 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
 
 Json FileEntry(const char* path, const FileOutcome& outcome) {
     Json entry;
-    entry["path"] = path;
+    entry["path"] = ShownPath(path);
     entry["outcome"] = outcome.status == kStatusOk ? std::string("ok") : outcome.message;
     entry["status"] = outcome.status;
+    if (!outcome.reason.empty()) entry["reason"] = outcome.reason;
     if (outcome.status == kStatusOk && outcome.facts) {
         const facts::FileFacts& facts = *outcome.facts;
         entry["streamCount"] = facts.count;

@@ -14,6 +14,8 @@
 #include "cli/FileWalk.h"
 #include "cli/JsonReport.h"
 #include "cli/TextOutput.h"
+#include "platform/File.h"
+#include "platform/HttpSource.h"
 
 namespace kelvara::cli {
 namespace {
@@ -51,7 +53,7 @@ int ReportAsText(const CommandLine& line, bool color) {
             // As head(1) does it; a report ends in a tab, so its line is closed first.
             if (!first) out += '\n';
             out += "==> ";
-            out += path;
+            out += ShownPath(path);
             out += " <==\n";
         }
         first = false;
@@ -113,6 +115,12 @@ int ReportAsJson(const CommandLine& line) {
 
 int Run(int argc, const char* const* argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
+    // Before anything else runs: it initialises libcurl, which must happen before any thread.
+    platform::HttpOptions httpOptions;
+    httpOptions.connectTimeout = line.connectTimeout;
+    httpOptions.totalTimeout = line.timeout;
+    const platform::HttpSources webFiles(httpOptions);
+    platform::File::SetRemoteSources(&webFiles);
     switch (line.action) {
         case CommandLine::Action::Help:
             return WriteAll(STDOUT_FILENO, HelpText()) ? 0 : WriteFailed();

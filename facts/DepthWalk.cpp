@@ -108,7 +108,7 @@ private:
     }
 
     bool ReadFromFile(std::uint64_t at, std::uint32_t count, std::uint8_t* out) {
-        if (file_.BytesFetched() + file_.FetchCost(at, count) > kHeaderByteBudget) {
+        if (file_.BytesFromSource() + file_.FetchCost(at, count) > kHeaderByteBudget) {
             facts_.budgetSpent = true;
             return false;
         }

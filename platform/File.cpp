@@ -6,10 +6,8 @@
 #include <cstddef>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/PosixSource.h"
+#include "platform/WebAddress.h"
 
 namespace kelvara::platform {
 
@@ -20,6 +18,8 @@ namespace {
 constexpr std::uint64_t kMaxPosition = std::uint64_t{1} << 62;
 
 thread_local const ScopedPathAlias* currentAlias = nullptr;
+
+const RemoteSources* remoteSources = nullptr;
 
 }  // namespace
 
@@ -39,17 +39,16 @@ const std::string& ScopedPathAlias::Resolve(const std::string& name) {
     return name;
 }
 
-File::~File() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
-}
+void File::SetRemoteSources(const RemoteSources* sources) noexcept { remoteSources = sources; }
+
+File::~File() = default;  // the source closes itself
 
 bool File::Open(const char* fileName, std::uint32_t openFlags, FileException* error) {
     const std::string name = fileName != nullptr ? fileName : "";
+    const std::string shownName = IsWebAddress(name) ? MaskCredentials(name) : name;
     auto fail = [&](int systemError) {
         if (error != nullptr) {
-            *error = FileException(FileException::Cause::OpenFailed, systemError, name);
+            *error = FileException(FileException::Cause::OpenFailed, systemError, shownName);
         }
         return false;
     };
@@ -63,47 +62,38 @@ bool File::Open(const char* fileName, std::uint32_t openFlags, FileException* er
     if ((openFlags & (modeWrite | modeReadWrite | modeCreate)) != 0) {
         return fail(EACCES);
     }
-    // Look before opening, so that a device or FIFO is never opened at all (opening some
-    // devices has side effects); the check after opening closes the race.
-    const std::string& path = ScopedPathAlias::Resolve(name);
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        return fail(errno);
+    FileException cause(FileException::Cause::OpenFailed, 0, shownName);
+    std::unique_ptr<ByteSource> source;
+    if (remoteSources != nullptr && remoteSources->Handles(name)) {
+        source = remoteSources->Open(name, cause);
+    } else {
+        source = PosixSource::Open(ScopedPathAlias::Resolve(name), shownName, cause);
     }
-    if (!S_ISREG(status.st_mode)) {
-        return fail(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    if (source == nullptr) {
+        if (error != nullptr) {
+            *error = std::move(cause);
+        }
+        return false;
     }
-    int descriptor = -1;
-    do {
-        descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) {
-        return fail(errno);
-    }
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int systemError = errno != 0 ? errno : EINVAL;
-        ::close(descriptor);
-        return fail(systemError);
-    }
-    // POSIX has no share modes. The exclusive open exists so that the file does not change
-    // while its headers are read; a shared advisory lock gives that against cooperating
-    // writers (they take exclusive locks) and fails the open while one holds the file, yet
-    // lets other readers in. File systems without locks are read unlocked.
-    if (::flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        ::close(descriptor);
-        return fail(EWOULDBLOCK);
-    }
-    descriptor_ = descriptor;
+    source_ = std::move(source);
     position_ = 0;
     fileName_ = name;
+    shownName_ = shownName;
     readAheadEnd_ = 0;
     DropBlock();
     return true;
 }
 
+void File::SetReadAhead(std::uint64_t end) {
+    readAheadEnd_ = end;
+    if (source_ != nullptr) {
+        source_->ExpectReadsBelow(end);
+    }
+}
+
 std::uint32_t File::Read(void* buffer, std::uint32_t count) {
     if (!IsOpen()) {
-        throw FileException(FileException::Cause::ReadError, EBADF, fileName_);
+        throw FileException(FileException::Cause::ReadError, EBADF, shownName_);
     }
     auto* destination = static_cast<std::byte*>(buffer);
     std::uint32_t delivered = 0;
@@ -112,7 +102,7 @@ std::uint32_t File::Read(void* buffer, std::uint32_t count) {
         const std::uint32_t wanted = count - delivered;
         const bool inSpan = at >= blockStart_ && at < blockStart_ + blockSpan_;
         if (!inSpan && !FetchBlock(at, wanted)) {
-            delivered += ReadFromSystem(destination + delivered, wanted, at);
+            delivered += ReadFromSource(destination + delivered, wanted, at);
             break;
         }
         if (at >= blockStart_ + blockLength_) {
@@ -144,58 +134,38 @@ bool File::FetchBlock(std::uint64_t at, std::uint32_t wanted) {
     }
     const std::uint64_t span = std::clamp<std::uint64_t>(readAheadEnd_ - at, wanted, kBlockSize);
     DropBlock();
-    const std::int64_t got = ReadFully(block_.data(), span, at);
-    if (got < 0) {
+    std::size_t got = 0;
+    try {
+        got = source_->ReadAt(at, std::span(block_.data(), static_cast<std::size_t>(span)));
+    } catch (const FileException&) {
         return false;  // let the exact read meet the error where it would have met it unaided
     }
+    sourceBytes_ += got;
     blockStart_ = at;
-    blockLength_ = static_cast<std::uint64_t>(got);
+    blockLength_ = got;
     blockSpan_ = span;
     return true;
 }
 
-std::uint32_t File::ReadFromSystem(std::byte* destination, std::uint32_t count, std::uint64_t at) {
-    const std::int64_t got = ReadFully(destination, count, at);
-    if (got < 0) {
-        throw FileException(FileException::Cause::ReadError, errno, fileName_);
-    }
+std::uint32_t File::ReadFromSource(std::byte* destination, std::uint32_t count, std::uint64_t at) {
+    const std::size_t got = source_->ReadAt(at, std::span(destination, count));
+    sourceBytes_ += got;
     return static_cast<std::uint32_t>(got);
-}
-
-std::int64_t File::ReadFully(std::byte* destination, std::uint64_t count, std::uint64_t at) {
-    std::uint64_t got = 0;
-    while (got < count) {
-        ++systemReads_;
-        const ssize_t n = ::pread(descriptor_, destination + got, static_cast<std::size_t>(count - got),
-                                  static_cast<off_t>(at + got));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (n == 0) {
-            break;  // end of the file
-        }
-        got += static_cast<std::uint64_t>(n);
-    }
-    bytesFetched_ += got;
-    return static_cast<std::int64_t>(got);
 }
 
 std::uint64_t File::Seek(std::int64_t offset, SeekPosition /*from*/) {
     if (!IsOpen()) {
-        throw FileException(FileException::Cause::BadSeek, EBADF, fileName_);
+        throw FileException(FileException::Cause::BadSeek, EBADF, shownName_);
     }
     if (offset < 0) {
         const std::uint64_t back = static_cast<std::uint64_t>(-(offset + 1)) + 1;
         if (back > position_) {
-            throw FileException(FileException::Cause::BadSeek, EINVAL, fileName_);
+            throw FileException(FileException::Cause::BadSeek, EINVAL, shownName_);
         }
         position_ -= back;
     } else {
         if (static_cast<std::uint64_t>(offset) > kMaxPosition - position_) {
-            throw FileException(FileException::Cause::BadSeek, EOVERFLOW, fileName_);
+            throw FileException(FileException::Cause::BadSeek, EOVERFLOW, shownName_);
         }
         position_ += static_cast<std::uint64_t>(offset);
     }
@@ -206,26 +176,21 @@ void File::Close() {
     if (!IsOpen()) {
         return;
     }
-    const int descriptor = descriptor_;
-    std::string name = std::move(fileName_);
-    descriptor_ = -1;
+    std::unique_ptr<ByteSource> source = std::move(source_);
     position_ = 0;
     fileName_.clear();
+    shownName_.clear();
     readAheadEnd_ = 0;
     DropBlock();
-    // On Linux the descriptor is gone even when close reports an error, so the state above
-    // is right either way; EINTR is not a failure to close.
-    if (::close(descriptor) != 0 && errno != EINTR) {
-        throw FileException(FileException::Cause::CloseError, errno, name);
-    }
+    // The state above is right whether or not the source closes cleanly.
+    source->Close();
 }
 
 std::uint64_t File::GetLength() const {
-    struct stat status {};
-    if (!IsOpen() || ::fstat(descriptor_, &status) != 0) {
-        throw FileException(FileException::Cause::ReadError, IsOpen() ? errno : EBADF, fileName_);
+    if (!IsOpen()) {
+        throw FileException(FileException::Cause::ReadError, EBADF, shownName_);
     }
-    return static_cast<std::uint64_t>(status.st_size);
+    return source_->Size();
 }
 
 }  // namespace kelvara::platform

@@ -3,15 +3,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/ByteSource.h"
 #include "platform/FileException.h"
 
 namespace kelvara::platform {
 
 // A read-only file with the semantics the header walk relies on: short reads at the end of
 // the file leave the rest of the destination alone, relative seeks may pass the end but not
-// the start, and every byte actually read is counted.
+// the start, and every byte actually read is counted. The bytes come from a source: a local
+// file, or a server where one is installed for names that are web addresses.
 class File {
 public:
     // Open flags, values as the inspection passes them.
@@ -31,7 +34,9 @@ public:
 
     // Opens an existing regular file for reading. Anything that asks for writing or creating,
     // and anything that is not a regular file, fails. Never blocks. On failure returns false and,
-    // when `error` is given, stores the cause there; it never throws.
+    // when `error` is given, stores the cause there; it never throws. A name that the installed
+    // remote sources handle is opened by them instead (which waits for the server, up to its
+    // timeouts).
     virtual bool Open(const char* fileName, std::uint32_t openFlags, FileException* error = nullptr);
 
     // Reads up to `count` bytes at the current position and advances it by what arrived.
@@ -42,7 +47,7 @@ public:
 
     virtual void Close();
 
-    bool IsOpen() const noexcept { return descriptor_ >= 0; }
+    bool IsOpen() const noexcept { return source_ != nullptr; }
     std::uint64_t GetPosition() const noexcept { return position_; }
     std::uint64_t GetLength() const;
     const std::string& GetFileName() const noexcept { return fileName_; }
@@ -54,41 +59,48 @@ public:
     // ahead of need, a block of up to kBlockSize bytes at a time, and served from memory; reads
     // at or beyond it go to the system exactly as asked. Nothing else changes: a short read at
     // the end of the file still leaves the rest of the destination alone.
-    void SetReadAhead(std::uint64_t end) noexcept { readAheadEnd_ = end; }
+    void SetReadAhead(std::uint64_t end);
     std::uint64_t ReadAheadEnd() const noexcept { return readAheadEnd_; }
     // One block holds a typical header list whole, so that a second walk over it (the header
     // facts) is served from memory.
     static constexpr std::uint32_t kBlockSize = 16384;
 
-    // At most the bytes the system would be asked for if `count` bytes were read at `at` now:
+    // At most the bytes the source would be asked for if `count` bytes were read at `at` now:
     // 0 when the block holds them all. Lets a caller keep to a budget of bytes.
     std::uint64_t FetchCost(std::uint64_t at, std::uint32_t count) const noexcept;
 
-    // What the system was asked for: the number of reads and the bytes they brought.
-    std::uint64_t SystemReads() const noexcept { return systemReads_; }
-    std::uint64_t BytesFetched() const noexcept { return bytesFetched_; }
+    // What the source was asked for: the number of reads (for a server, its requests) and the
+    // bytes they brought.
+    std::uint64_t SystemReads() const noexcept { return source_ ? source_->Fetches() : 0; }
+    std::uint64_t BytesFetched() const noexcept { return source_ ? source_->BytesFetched() : 0; }
+    // The bytes this file took from its source. For a local file the same as BytesFetched; a
+    // server's source fetches more per request than the file takes, and a read budget is about
+    // what the file takes.
+    std::uint64_t BytesFromSource() const noexcept { return sourceBytes_; }
+
+    // Installs the sources for names that are not local paths; null removes them. Call it
+    // before any thread opens a file: the sources must outlive every File opened through them.
+    static void SetRemoteSources(const RemoteSources* sources) noexcept;
 
 private:
-    // Reads [at, at + count) from the system into `destination`; stops early at the end of the file.
-    std::uint32_t ReadFromSystem(std::byte* destination, std::uint32_t count, std::uint64_t at);
-    // The same without throwing: the bytes that arrived, or -1 with errno set.
-    std::int64_t ReadFully(std::byte* destination, std::uint64_t count, std::uint64_t at);
+    // Reads [at, at + count) from the source into `destination`; stops early at the end of the file.
+    std::uint32_t ReadFromSource(std::byte* destination, std::uint32_t count, std::uint64_t at);
     // Fills the block from `at` for a read of `wanted` bytes; false when the read is not one for
     // the block (outside the read-ahead window, too long) or the system failed.
     bool FetchBlock(std::uint64_t at, std::uint32_t wanted);
     void DropBlock() noexcept { blockStart_ = blockLength_ = blockSpan_ = 0; }
 
-    int descriptor_ = -1;
+    std::unique_ptr<ByteSource> source_;
     std::uint64_t position_ = 0;
     std::uint64_t bytesRead_ = 0;
-    std::uint64_t systemReads_ = 0;
-    std::uint64_t bytesFetched_ = 0;
+    std::uint64_t sourceBytes_ = 0;
     std::uint64_t readAheadEnd_ = 0;
     std::array<std::byte, kBlockSize> block_{};
     std::uint64_t blockStart_ = 0;
     std::uint64_t blockLength_ = 0;  // bytes the block holds
     std::uint64_t blockSpan_ = 0;    // bytes asked for; more than it holds where the file ended
     std::string fileName_;
+    std::string shownName_;  // for messages: a web address without its credentials
 };
 
 // While one lives, File::Open of exactly `alias` opens `target` instead. A path that was

@@ -18,7 +18,11 @@ const StreamInfo* FindTimeStream(std::int32_t count, const StreamInfo* streams) 
 void OpenAviFile(const char* path, ReportSurface& view, MessageSink& messages, std::string_view applicationName,
                  InspectionObserver* observer) {
     AviHeaderReader reader;  // its destructor closes the file on every way out
-    if (!reader.Open(path, platform::File::modeRead | platform::File::typeBinary)) {
+    platform::FileException openError(platform::FileException::Cause::OpenFailed, 0, "");
+    if (!reader.Open(path, platform::File::modeRead | platform::File::typeBinary, &openError)) {
+        if (observer != nullptr) {
+            observer->OnOpenFailed(openError);
+        }
         messages.ShowMessage(kCantOpenMessage, applicationName, MessageIcon::Exclamation);
         return;
     }

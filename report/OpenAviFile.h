@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/FileException.h"
 #include "reader/AviHeaderReader.h"
 #include "reader/StreamInfo.h"
 #include "report/ReportSurface.h"
@@ -29,6 +30,8 @@ public:
     // stream lists. It must leave the records alone and throw nothing for what the file holds:
     // whatever it finds, the report is written as before.
     virtual void ReadOnward(AviHeaderReader& /*reader*/) {}
+    // Why the file could not be opened, just before "Can't open the AVI file!" is shown.
+    virtual void OnOpenFailed(const platform::FileException& /*error*/) {}
 };
 
 inline constexpr std::string_view kCantOpenMessage = "Can't open the AVI file!";

@@ -14,9 +14,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/HttpSource.h"
 #include "reader/AviHeaderReader.h"
 #include "samples/AviBuilder.h"
 #include "tests/TempFile.h"
+#include "tests/WebServers.h"
 
 namespace kelvara::platform {
 namespace {
@@ -109,67 +111,6 @@ TEST(FileOpenTest, AnAliasOpensItsTargetOnlyWhileItLives) {
     EXPECT_EQ(firstByte(alias), '-');
 }
 
-TEST(FileReadTest, ShortReadAtTheEndLeavesTheRestOfTheDestination) {
-    TempFile existing({'a', 'b', 'c', 'd', 'e', 'f'});
-    struct stat before {};
-    ASSERT_EQ(::stat(existing.path().c_str(), &before), 0);
-    {
-        File file;
-        ASSERT_TRUE(file.Open(existing.path().c_str(), kReadFlags));
-        std::array<char, 4> buffer{'1', '2', '3', '4'};
-        EXPECT_EQ(file.Read(buffer.data(), 4), 4u);
-        EXPECT_EQ(std::string(buffer.data(), 4), "abcd");
-        buffer = {'1', '2', '3', '4'};
-        EXPECT_EQ(file.Read(buffer.data(), 4), 2u);
-        EXPECT_EQ(std::string(buffer.data(), 4), "ef34");
-        EXPECT_EQ(file.Read(buffer.data(), 4), 0u);
-        EXPECT_EQ(std::string(buffer.data(), 4), "ef34");
-        EXPECT_EQ(file.GetPosition(), 6u);
-        EXPECT_EQ(file.BytesRead(), 6u);
-        file.Close();
-        EXPECT_FALSE(file.IsOpen());
-    }
-    struct stat after {};
-    ASSERT_EQ(::stat(existing.path().c_str(), &after), 0);
-    EXPECT_EQ(after.st_size, before.st_size);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-}
-
-// The same reads and seeks, with and without read-ahead, give the same bytes, positions and
-// end-of-file behaviour; with it, the system is asked far less often and never past the window.
-TEST(FileReadTest, ReadAheadChangesNothingButTheSystemReads) {
-    std::vector<std::uint8_t> bytes(10000);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
-    TempFile existing(bytes);
-    struct Step {
-        std::int64_t seek;
-        std::uint32_t read;
-    };
-    // Small reads, a seek back, a read across the window's end, and reads at and past the end.
-    const Step steps[] = {{0, 4},    {0, 4},   {0, 56}, {8, 40}, {-30, 12}, {0, 4}, {3900, 300},
-                          {-4000, 4}, {5700, 56}, {0, 4000}, {0, 4}, {-20, 12}, {100, 4}};
-    auto run = [&](std::uint64_t window, std::vector<std::string>& seen) {
-        File file;
-        EXPECT_TRUE(file.Open(existing.path().c_str(), kReadFlags));
-        file.SetReadAhead(window);
-        for (const Step& step : steps) {
-            if (step.seek != 0) file.Seek(step.seek, File::SeekPosition::current);
-            std::string buffer(step.read, '#');
-            const std::uint32_t got = file.Read(buffer.data(), step.read);
-            seen.push_back(std::to_string(got) + "@" + std::to_string(file.GetPosition()) + ":" + buffer);
-        }
-        return std::pair{file.SystemReads(), file.BytesFetched()};
-    };
-    std::vector<std::string> direct, ahead;
-    const auto [directReads, directBytes] = run(0, direct);
-    const auto [aheadReads, aheadBytes] = run(4100, ahead);
-    EXPECT_EQ(ahead, direct);
-    EXPECT_LT(aheadReads, directReads);
-    EXPECT_GE(aheadBytes, directBytes);  // whole blocks below the window
-
-}
-
 TEST(FileReadTest, AnAviHeaderComesInTwoReadsAndNothingOfTheFrames) {
     samples::FileLayout layout;
     // Video last: its format chunk is read exactly to the end of the header list.
@@ -185,27 +126,6 @@ TEST(FileReadTest, AnAviHeaderComesInTwoReadsAndNothingOfTheFrames) {
     EXPECT_EQ(reader.SystemReads(), 2u);
     EXPECT_LE(reader.BytesFetched(), headerEnd);
     EXPECT_EQ(reader.BytesFetched(), headerEnd);
-}
-
-TEST(FileSeekTest, PassesTheEndButNotTheStart) {
-    TempFile existing({'a', 'b', 'c', 'd'});
-    File file;
-    ASSERT_TRUE(file.Open(existing.path().c_str(), kReadFlags));
-    EXPECT_EQ(file.Seek(100, File::SeekPosition::current), 100u);
-    char byte = 'x';
-    EXPECT_EQ(file.Read(&byte, 1), 0u);
-    EXPECT_EQ(file.Seek(-98, File::SeekPosition::current), 2u);
-    EXPECT_EQ(file.Read(&byte, 1), 1u);
-    EXPECT_EQ(byte, 'c');
-    try {
-        file.Seek(-4, File::SeekPosition::current);
-        FAIL() << "a seek before the start must throw";
-    } catch (const FileException& error) {
-        EXPECT_EQ(error.cause(), FileException::Cause::BadSeek);
-    }
-    EXPECT_EQ(file.GetPosition(), 3u);
-    EXPECT_THROW(file.Seek(INT64_MIN, File::SeekPosition::current), FileException);
-    EXPECT_EQ(file.GetPosition(), 3u);
 }
 
 TEST(FileCloseTest, ReleasesTheDescriptor) {
@@ -227,6 +147,205 @@ TEST(FileCloseTest, ReleasesTheDescriptor) {
     EXPECT_EQ(openDescriptors(), before);
     EXPECT_THROW(file.Read(&file, 1), FileException);
 }
+
+
+// ---- the contract every source keeps ---------------------------------------------------
+
+// Gives a File-openable name for bytes: a local file, or the same file through a web server
+// started for the test.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    struct Served {
+        std::string name;  // what File::Open takes
+        std::string path;  // the bytes on the local disk
+    };
+    virtual Served Serve(const std::vector<std::uint8_t>& bytes) = 0;
+    virtual std::string Missing() = 0;
+    // Whether each read below the read-ahead window is one fetch of its own without it (a
+    // server's source fetches large blocks whatever the window).
+    virtual bool ReadAheadSavesFetches() const = 0;
+};
+
+class LocalBackend final : public Backend {
+public:
+    Served Serve(const std::vector<std::uint8_t>& bytes) override {
+        const std::string path = folder_ / ("file" + std::to_string(++count_) + ".avi");
+        samples::WriteFile(path, bytes);
+        return {path, path};
+    }
+    std::string Missing() override { return folder_ / "missing.avi"; }
+    bool ReadAheadSavesFetches() const override { return true; }
+
+private:
+    ScratchFolder folder_;
+    int count_ = 0;
+};
+
+class WebBackend final : public Backend {
+public:
+    WebBackend() : server_(folder_.path()) { File::SetRemoteSources(&sources_); }
+    ~WebBackend() override { File::SetRemoteSources(nullptr); }
+    Served Serve(const std::vector<std::uint8_t>& bytes) override {
+        const std::string name = "file" + std::to_string(++count_) + ".avi";
+        samples::WriteFile(folder_ / name, bytes);
+        return {server_.Url("/" + name), folder_ / name};
+    }
+    std::string Missing() override { return server_.Url("/missing.avi"); }
+    bool ReadAheadSavesFetches() const override { return false; }
+
+private:
+    ScratchFolder folder_;
+    testing::Nginx server_;
+    HttpSources sources_;
+    int count_ = 0;
+};
+
+struct BackendCase {
+    const char* name;
+    std::unique_ptr<Backend> (*make)();
+};
+
+class FileContractTest : public ::testing::TestWithParam<BackendCase> {
+protected:
+    void SetUp() override {
+        testing::ForgetProxies();
+        backend_ = GetParam().make();
+    }
+    Backend& backend() { return *backend_; }
+
+private:
+    std::unique_ptr<Backend> backend_;
+};
+
+TEST_P(FileContractTest, AMissingFileFailsToOpen) {
+    File file;
+    FileException error(FileException::Cause::ReadError, 0, "");
+    EXPECT_FALSE(file.Open(backend().Missing().c_str(), kReadFlags, &error));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(error.cause(), FileException::Cause::OpenFailed);
+}
+
+TEST_P(FileContractTest, ShortReadAtTheEndLeavesTheRestOfTheDestination) {
+    const Backend::Served existing = backend().Serve({'a', 'b', 'c', 'd', 'e', 'f'});
+    struct stat before {};
+    ASSERT_EQ(::stat(existing.path.c_str(), &before), 0);
+    {
+        File file;
+        ASSERT_TRUE(file.Open(existing.name.c_str(), kReadFlags));
+        EXPECT_EQ(file.GetLength(), 6u);
+        std::array<char, 4> buffer{'1', '2', '3', '4'};
+        EXPECT_EQ(file.Read(buffer.data(), 4), 4u);
+        EXPECT_EQ(std::string(buffer.data(), 4), "abcd");
+        buffer = {'1', '2', '3', '4'};
+        EXPECT_EQ(file.Read(buffer.data(), 4), 2u);
+        EXPECT_EQ(std::string(buffer.data(), 4), "ef34");
+        EXPECT_EQ(file.Read(buffer.data(), 4), 0u);
+        EXPECT_EQ(std::string(buffer.data(), 4), "ef34");
+        EXPECT_EQ(file.GetPosition(), 6u);
+        EXPECT_EQ(file.BytesRead(), 6u);
+        file.Close();
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_THROW(file.Read(buffer.data(), 1), FileException);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(existing.path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_P(FileContractTest, AnEmptyFileOpensAndReadsNothing) {
+    const Backend::Served existing = backend().Serve({});
+    File file;
+    ASSERT_TRUE(file.Open(existing.name.c_str(), kReadFlags));
+    EXPECT_EQ(file.GetLength(), 0u);
+    char byte = 'x';
+    EXPECT_EQ(file.Read(&byte, 1), 0u);
+    EXPECT_EQ(byte, 'x');
+}
+
+// The same reads and seeks, with and without read-ahead, give the same bytes, positions and
+// end-of-file behaviour; with it, the source is asked less often or as often.
+TEST_P(FileContractTest, ReadAheadChangesNothingButTheFetches) {
+    std::vector<std::uint8_t> bytes(10000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    const Backend::Served existing = backend().Serve(bytes);
+    struct Step {
+        std::int64_t seek;
+        std::uint32_t read;
+    };
+    // Small reads, a seek back, a read across the window's end, and reads at and past the end.
+    const Step steps[] = {{0, 4},    {0, 4},   {0, 56}, {8, 40}, {-30, 12}, {0, 4}, {3900, 300},
+                          {-4000, 4}, {5700, 56}, {0, 4000}, {0, 4}, {-20, 12}, {100, 4}};
+    auto run = [&](std::uint64_t window, std::vector<std::string>& seen) {
+        File file;
+        EXPECT_TRUE(file.Open(existing.name.c_str(), kReadFlags));
+        file.SetReadAhead(window);
+        for (const Step& step : steps) {
+            if (step.seek != 0) file.Seek(step.seek, File::SeekPosition::current);
+            std::string buffer(step.read, '#');
+            const std::uint32_t got = file.Read(buffer.data(), step.read);
+            seen.push_back(std::to_string(got) + "@" + std::to_string(file.GetPosition()) + ":" + buffer);
+        }
+        return std::pair{file.SystemReads(), file.BytesFetched()};
+    };
+    std::vector<std::string> direct, ahead;
+    const auto [directReads, directBytes] = run(0, direct);
+    const auto [aheadReads, aheadBytes] = run(4100, ahead);
+    EXPECT_EQ(ahead, direct);
+    if (backend().ReadAheadSavesFetches()) {
+        EXPECT_LT(aheadReads, directReads);
+    } else {
+        EXPECT_LE(aheadReads, directReads);
+    }
+    EXPECT_GE(aheadBytes, directBytes);  // whole blocks below the window
+}
+
+TEST_P(FileContractTest, SeekPassesTheEndButNotTheStart) {
+    const Backend::Served existing = backend().Serve({'a', 'b', 'c', 'd'});
+    File file;
+    ASSERT_TRUE(file.Open(existing.name.c_str(), kReadFlags));
+    EXPECT_EQ(file.Seek(100, File::SeekPosition::current), 100u);
+    char byte = 'x';
+    EXPECT_EQ(file.Read(&byte, 1), 0u);
+    EXPECT_EQ(file.Seek(-98, File::SeekPosition::current), 2u);
+    EXPECT_EQ(file.Read(&byte, 1), 1u);
+    EXPECT_EQ(byte, 'c');
+    try {
+        file.Seek(-4, File::SeekPosition::current);
+        FAIL() << "a seek before the start must throw";
+    } catch (const FileException& error) {
+        EXPECT_EQ(error.cause(), FileException::Cause::BadSeek);
+    }
+    EXPECT_EQ(file.GetPosition(), 3u);
+    EXPECT_THROW(file.Seek(INT64_MIN, File::SeekPosition::current), FileException);
+    EXPECT_EQ(file.GetPosition(), 3u);
+}
+
+// The whole walk, through the reader that derives from File, reads the same from every source.
+TEST_P(FileContractTest, TheHeaderWalkFindsTheSameStreams) {
+    samples::FileLayout layout;
+    layout.streams = {samples::VideoStream("XVID", 25, 1, 250), samples::AudioStream(0x55, 2, 44100)};
+    layout.moviPayload = 1 << 20;
+    const Backend::Served existing = backend().Serve(samples::BuildAvi(layout));
+    AviHeaderReader reader;
+    ASSERT_TRUE(reader.Open(existing.name.c_str(), kReadFlags));
+    ASSERT_TRUE(reader.ReadMainHeader());
+    ASSERT_TRUE(reader.ReadStreamHeaders());
+    std::int32_t count = 0;
+    const StreamInfo* streams = reader.GetStreams(count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(streams[0].kind, StreamKind::Video);
+    EXPECT_EQ(streams[1].kind, StreamKind::Audio);
+    EXPECT_EQ(reader.GetLength(), std::filesystem::file_size(existing.path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, FileContractTest,
+    ::testing::Values(BackendCase{"Local", [] { return std::unique_ptr<Backend>(new LocalBackend); }},
+                      BackendCase{"Web", [] { return std::unique_ptr<Backend>(new WebBackend); }}),
+    [](const auto& info) { return std::string{info.param.name}; });
 
 }  // namespace
 }  // namespace kelvara::platform

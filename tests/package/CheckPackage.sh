@@ -26,7 +26,7 @@ outside=$(grep -vE '^\./(usr/.*)?$' <<<"$listing" || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-liberation libqt6widgets6 libc6 desktop-file-utils; do
+for needed in fonts-liberation libqt6widgets6 libc6 libcurl4 desktop-file-utils; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
@@ -57,6 +57,17 @@ for page in "$scratch"/root/usr/share/man/man1/*.1.gz; do
 done
 
 report="$scratch/root/usr/bin/kelvara-report"
+# Hardened as Debian builds: a dynamically linked PIE, with full RELRO and fortified calls.
+# (Read into variables first: grep -q stops reading early, which pipefail would count as failure.)
+elf_header=$(readelf -h "$report") segments=$(readelf -l "$report") dynamic=$(readelf -d "$report")
+symbols=$(readelf --dyn-syms -W "$report")
+grep -q 'Type:.*DYN' <<<"$elf_header" || fail "kelvara-report is not a PIE"
+grep -q 'INTERP' <<<"$segments" || fail "kelvara-report is not linked dynamically"
+grep -q 'GNU_RELRO' <<<"$segments" || fail "kelvara-report has no RELRO segment"
+grep -qE 'FLAGS.*(BIND_NOW|NOW)' <<<"$dynamic" || fail "kelvara-report is not bound now (partial RELRO)"
+grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "kelvara-report lacks the PIE flag"
+grep -q 'libcurl' <<<"$dynamic" || fail "kelvara-report does not use the system's libcurl"
+grep -q '__[a-z]*_chk' <<<"$symbols" || fail "kelvara-report calls no fortified function"
 [ "$("$report" --version)" = "kelvara-report $version" ] || fail "--version says: $("$report" --version)"
 "$build/samples/make-sample-avi" "$scratch/sample.avi"
 expected=$'  General:\n\tType:\t\t\tAVI\n\tStreams:\t\t2\n\tTime:\t\t\t0:03:06\n\t\n  Stream 1:\n\tType:\t\t\tVideo\n\tFrame Size:\t\t640x480\n\tFps:\t\t\t29.970\n\tCompression:\tXviD MPEG-4 Codec\n\tCompany:\t\tXvid Development Team\n\t\n  Stream 2:\n\tType:\t\t\tAudio\n\tSampling Rate:\t44100 Hz\n\tChannels:\t\t2\n\tCompression:\tFraunhofer IIS-A MPEG Layer 3\n\tCompany:\t\tFraunhofer-Gesellschaft\n\t'

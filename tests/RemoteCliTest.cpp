@@ -1,0 +1,298 @@
+// kelvara-report on files at web addresses, served by nginx and an always-silent socket that
+// the tests start on 127.0.0.1: the requests and bytes per file as the server logged them,
+// the messages and statuses, and credentials that never come back out.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "samples/AviBuilder.h"
+#include "tests/WebServers.h"
+
+namespace kelvara {
+namespace {
+
+using testing::LoggedRequest;
+using testing::Nginx;
+using testing::NginxOptions;
+using testing::ScratchDir;
+using Json = nlohmann::json;
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// The built tool with `args`, its output gathered through files.
+ToolRun RunReport(const std::vector<std::string>& args) {
+    ScratchDir scratch;
+    const std::string outPath = (scratch.path() / "out").string();
+    const std::string errPath = (scratch.path() / "err").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv{const_cast<char*>(KELVARA_REPORT_PATH)};
+        for (std::string& arg : copy) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ToolRun run;
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.out = testing::ReadText(outPath);
+    run.err = testing::ReadText(errPath);
+    return run;
+}
+
+std::vector<std::uint8_t> SampleAvi() { return samples::TwoStreamExampleAvi(); }
+
+void WriteSparse(const std::filesystem::path& path, const std::vector<std::uint8_t>& header, std::uint64_t size) {
+    samples::WriteFile(path.string(), header);
+    std::filesystem::resize_file(path, size);
+}
+
+class RemoteCliTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::ForgetProxies(); }
+    ScratchDir root;
+};
+
+// The issue's limit for the text report: 2 requests and 64 KiB per file, even for 1 GiB.
+// --json and --details read nothing more than the text report; the test prints the figures.
+TEST_F(RemoteCliTest, EachFileCostsAtMostTwoRequestsAnd64KiBInEveryForm) {
+    samples::WriteFile((root.path() / "small.avi").string(), SampleAvi());
+    WriteSparse(root.path() / "big.avi", SampleAvi(), kGiB);
+    Nginx server(root.path());
+    const ToolRun local = RunReport({(root.path() / "small.avi").string()});
+    ASSERT_EQ(local.status, 0);
+    for (const char* name : {"small.avi", "big.avi"}) {
+        std::uint64_t textRequests = 0;
+        for (const std::vector<std::string>& form :
+             {std::vector<std::string>{}, {"--json"}, {"--json-lines"}, {"--details"}}) {
+            SCOPED_TRACE(std::string(name) + (form.empty() ? " text" : " " + form[0]));
+            server.ClearLog();
+            std::vector<std::string> args = form;
+            args.push_back(server.Url(std::string("/") + name));
+            const ToolRun run = RunReport(args);
+            EXPECT_EQ(run.status, 0) << run.err;
+            if (form.empty()) {
+                EXPECT_EQ(run.out, local.out);
+            }
+            const std::vector<LoggedRequest> log = server.Log(1);
+            std::uint64_t bytes = 0;
+            for (const LoggedRequest& request : log) bytes += request.bytes;
+            EXPECT_GE(log.size(), 1u);
+            EXPECT_LE(log.size(), 2u);
+            EXPECT_LE(bytes, 64u * 1024);
+            if (form.empty()) {
+                textRequests = log.size();
+            } else {
+                EXPECT_LE(log.size(), textRequests + 1);
+            }
+            std::cout << "[ figures  ] " << name << (form.empty() ? " text" : " " + form[0]) << ": " << log.size()
+                      << " requests, " << bytes << " bytes\n";
+        }
+    }
+}
+
+// The facts beyond the report (INFO, names, idx1, the AVIX chain) are read over the web as
+// from the disk: the server's bigger fetches must not eat the walk's budget of bytes.
+TEST_F(RemoteCliTest, DepthFactsAreTheSameAsForTheLocalFile) {
+    samples::FileLayout layout;
+    samples::StreamLayout video = samples::VideoStream("DIB ", 25, 1, 50);
+    video.name = "Main video";
+    video.superIndexEntries = 1;
+    video.videoProperties = samples::VideoProperties{};
+    layout.streams = {video};
+    layout.info = {{"ISFT", "kelvara tests"}, {"INAM", "Holiday"}};
+    layout.moviPayload = 200000;  // more than the first request brings
+    layout.idx1Entries = 3;
+    layout.avixPayloads = {5000};
+    layout.odmlTotalFrames = 100;
+    samples::WriteFile((root.path() / "deep.avi").string(), samples::BuildAvi(layout));
+    Nginx server(root.path());
+    const ToolRun local = RunReport({"--json", (root.path() / "deep.avi").string()});
+    const ToolRun remote = RunReport({"--json", server.Url("/deep.avi")});
+    ASSERT_EQ(local.status, 0) << local.err;
+    ASSERT_EQ(remote.status, 0) << remote.err;
+    Json localEntry = Json::parse(local.out);
+    Json remoteEntry = Json::parse(remote.out);
+    ASSERT_EQ(localEntry["info"]["INAM"], "Holiday") << local.out;
+    ASSERT_EQ(localEntry["openDml"]["riffSegments"], 2) << local.out;
+    localEntry.erase("path");
+    remoteEntry.erase("path");
+    EXPECT_EQ(remoteEntry, localEntry);
+}
+
+TEST_F(RemoteCliTest, TheFileSizeIsTheServersSize) {
+    // The RIFF size says more than the server has: the truncation finding uses the server's size.
+    std::vector<std::uint8_t> bytes = SampleAvi();
+    bytes[4] = 0xFF;
+    bytes[5] = 0xFF;
+    samples::WriteFile((root.path() / "cut.avi").string(), bytes);
+    Nginx server(root.path());
+    const ToolRun run = RunReport({"--json", server.Url("/cut.avi")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json report = Json::parse(run.out);
+    bool truncated = false;
+    for (const Json& finding : report["findings"]) {
+        if (finding["code"] == "truncated") {
+            truncated = true;
+            EXPECT_NE(finding["message"].get<std::string>().find(std::to_string(bytes.size())), std::string::npos)
+                << finding["message"];
+        }
+    }
+    EXPECT_TRUE(truncated) << run.out;
+}
+
+TEST_F(RemoteCliTest, AFileTheServerCannotGiveIsCantOpenWithTheReason) {
+    NginxOptions options;
+    options.extra = "    location = /secret.avi { return 403; }\n";
+    Nginx server(root.path(), options);
+    testing::SilentServer silent;
+    testing::UnreachableServer unreachable;
+    const struct {
+        std::string address;
+        std::vector<std::string> options;
+        std::string reason;
+    } cases[] = {
+        {server.Url("/missing.avi"), {}, "the server has no such file (HTTP 404)"},
+        {server.Url("/secret.avi"), {}, "the server refuses access to it (HTTP 403)"},
+        {silent.Url("/a.avi"), {"--timeout=0.5"}, "the server did not send the file's headers within 500 ms (--timeout)"},
+        {unreachable.Url("/a.avi"), {"--connect-timeout=0.3"},
+         "no connection to the server within 300 ms (--connect-timeout)"},
+        {"http:///a.avi", {}, "the address names no host"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.address);
+        std::vector<std::string> args = test.options;
+        args.push_back(test.address);
+        const ToolRun text = RunReport(args);
+        EXPECT_EQ(text.status, 1);
+        EXPECT_EQ(text.out, "");
+        EXPECT_EQ(text.err, "kelvara-report: " + test.address + ": " + test.reason + ": Can't open the AVI file!\n");
+        args.insert(args.begin(), "--json");
+        const ToolRun json = RunReport(args);
+        EXPECT_EQ(json.status, 1);
+        const Json entry = Json::parse(json.out);
+        EXPECT_EQ(entry["outcome"], "Can't open the AVI file!");
+        EXPECT_EQ(entry["reason"], test.reason);
+        EXPECT_EQ(entry["status"], 1);
+    }
+}
+
+TEST_F(RemoteCliTest, CredentialsAreNeverPrintedInAnyForm) {
+    samples::WriteFile((root.path() / "a.avi").string(), SampleAvi());
+    Nginx server(root.path());
+    const std::string good = server.Url("/a.avi", "viewer:s3cret@");
+    const std::string missing = server.Url("/missing.avi", "viewer:s3cret@");
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{}, {"--details"}, {"--json"}, {"--json-lines"}, {"--color=always"}}) {
+        SCOPED_TRACE(form.empty() ? "text" : form[0]);
+        std::vector<std::string> args = form;
+        args.push_back(good);
+        args.push_back(missing);
+        const ToolRun run = RunReport(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ((run.out + run.err).find("s3cret"), std::string::npos) << run.out << run.err;
+        EXPECT_EQ((run.out + run.err).find("viewer"), std::string::npos) << run.out << run.err;
+        EXPECT_NE(run.err.find(server.Url("/missing.avi", "***@")), std::string::npos) << run.err;
+        if (!form.empty() && form[0] == "--json") {
+            const Json entries = Json::parse(run.out);
+            EXPECT_EQ(entries[0]["path"], server.Url("/a.avi", "***@"));
+            EXPECT_EQ(entries[1]["path"], server.Url("/missing.avi", "***@"));
+        }
+    }
+}
+
+// Stream lists 1 MiB apart, each behind a JUNK chunk: every list needs a request of its own.
+TEST_F(RemoteCliTest, AFileWithStreamListsFarApartRunsOutOfItsBudget) {
+    constexpr std::uint32_t kLists = 40;
+    constexpr std::uint32_t kGap = 1 << 20;
+    const std::filesystem::path path = root.path() / "spread.avi";
+    {
+        std::ofstream out(path, std::ios::binary);
+        std::vector<std::uint8_t> chain = samples::HeaderChain(kLists, 320, 240);
+        out.write(reinterpret_cast<const char*>(chain.data()), static_cast<std::streamsize>(chain.size()));
+        std::uint64_t at = chain.size();
+        for (std::uint32_t i = 0; i < kLists; ++i) {
+            samples::StreamLayout stream = samples::VideoStream("XVID", 25, 1, 250);
+            std::vector<std::uint8_t> list = samples::StreamList(stream);
+            samples::ByteWriter junk;
+            junk.Id("JUNK").U32(kGap);
+            list.insert(list.end(), junk.bytes().begin(), junk.bytes().end());
+            const std::uint32_t listSize = static_cast<std::uint32_t>(list.size() - 8 + kGap);
+            for (int b = 0; b < 4; ++b) list[4 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(listSize >> (8 * b));
+            out.seekp(static_cast<std::streamoff>(at));
+            out.write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
+            at += list.size() + kGap;
+        }
+        const std::uint32_t hdrlSize = static_cast<std::uint32_t>(at - 20);
+        const std::uint32_t riffSize = static_cast<std::uint32_t>(at - 8);
+        const char sizes[] = {static_cast<char>(riffSize), static_cast<char>(riffSize >> 8),
+                              static_cast<char>(riffSize >> 16), static_cast<char>(riffSize >> 24)};
+        out.seekp(4);
+        out.write(sizes, 4);
+        const char list[] = {static_cast<char>(hdrlSize), static_cast<char>(hdrlSize >> 8),
+                             static_cast<char>(hdrlSize >> 16), static_cast<char>(hdrlSize >> 24)};
+        out.seekp(16);
+        out.write(list, 4);
+        out.seekp(static_cast<std::streamoff>(at - 1));
+        out.put('\0');
+    }
+    // Read locally, the file is sound.
+    const ToolRun local = RunReport({path.string()});
+    ASSERT_EQ(local.status, 0) << local.err;
+    ASSERT_NE(local.out.find("Stream 40:"), std::string::npos);
+
+    Nginx server(root.path());
+    const ToolRun run = RunReport({server.Url("/spread.avi")});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("gave up after 16 requests"), std::string::npos) << run.err;
+    EXPECT_EQ(server.Log(16).size(), 16u);
+}
+
+TEST_F(RemoteCliTest, RecursiveLeavesWebAddressesAsFiles) {
+    samples::WriteFile((root.path() / "a.avi").string(), SampleAvi());
+    Nginx server(root.path());
+    const ToolRun plain = RunReport({server.Url("/a.avi")});
+    const ToolRun recursive = RunReport({"-r", server.Url("/a.avi")});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(recursive.status, 0);
+    EXPECT_NE(recursive.out.find("==> " + server.Url("/a.avi") + " <=="), std::string::npos);
+    EXPECT_NE(recursive.out.find(plain.out), std::string::npos);
+    // The server's folder is no folder to walk: nginx lists none, and it is no AVI file.
+    EXPECT_EQ(RunReport({"-r", server.Url("/")}).status, 1);
+}
+
+TEST_F(RemoteCliTest, TimeoutOptionsTakeSeconds) {
+    for (const char* wrong : {"--timeout=0", "--timeout=abc", "--timeout", "--connect-timeout=-1",
+                              "--connect-timeout=100000", "--timeout=1s"}) {
+        SCOPED_TRACE(wrong);
+        const ToolRun run = RunReport({wrong, "a.avi"});
+        EXPECT_EQ(run.status, 64);
+        EXPECT_NE(run.err.find("Try 'kelvara-report --help'"), std::string::npos) << run.err;
+    }
+    const ToolRun fine = RunReport({"--timeout=2.5", "--connect-timeout=1", "/nonexistent/a.avi"});
+    EXPECT_EQ(fine.status, 1) << fine.err;
+}
+
+}  // namespace
+}  // namespace kelvara
