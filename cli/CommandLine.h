@@ -12,6 +12,9 @@ inline constexpr std::string_view kProgramName = "kelvara-report";
 inline constexpr int kExitUsage = 64;
 inline constexpr int kExitWriteError = 74;
 
+// More workers than this gain nothing and only cost threads.
+inline constexpr unsigned kMaxJobs = 256;
+
 enum class ColorMode { Auto, Always, Never };
 
 struct CommandLine {
@@ -23,12 +26,18 @@ struct CommandLine {
     bool details = false;    // the header facts and findings after each text report
     bool recursive = false;  // folders among the FILEs: every *.avi below them
     ColorMode color = ColorMode::Auto;
-    std::vector<const char*> files;  // as given, in order
+    std::vector<const char*> files;      // as given, in order
+    std::vector<const char*> fileLists;  // --files-from, in order; "-" is standard input
+    bool nullSeparated = false;          // the lists end each path with NUL, not newline
+    unsigned jobs = 1;                   // files inspected at once
+    bool progress = false;               // a progress line on standard error, if a terminal
     std::string problem;             // what was wrong, for UsageError
 };
 
-// GNU-style: options and files may mix, "--" ends the options, "-" alone is a file, and
-// --help or --version take effect where they stand.
+// GNU-style, through getopt_long: options and files may mix, short options combine (-rj4),
+// a value follows its option or comes after '=', long options may be shortened while
+// unambiguous, "--" ends the options, "-" alone is a file, and --help or --version take
+// effect where they stand.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 std::string HelpText();

@@ -6,6 +6,12 @@ namespace kelvara::platform {
 
 namespace {
 
+// strerror_r comes in two shapes: GNU's returns the text, POSIX's fills the buffer.
+[[maybe_unused]] const char* ErrorTextFrom(const char* text, const char* /*buffer*/) { return text; }
+[[maybe_unused]] const char* ErrorTextFrom(int failed, const char* buffer) {
+    return failed == 0 ? buffer : "Unknown error";
+}
+
 const char* Describe(FileException::Cause cause) {
     switch (cause) {
         case FileException::Cause::OpenFailed: return "cannot open";
@@ -25,12 +31,17 @@ std::string Message(FileException::Cause cause, int systemError, const std::stri
         text += ": a size in the file points before its start";
     } else if (systemError != 0) {
         text += ": ";
-        text += std::strerror(systemError);
+        text += SystemErrorText(systemError);
     }
     return text;
 }
 
 }  // namespace
+
+std::string SystemErrorText(int systemError) {
+    char buffer[256] = {};
+    return ErrorTextFrom(strerror_r(systemError, buffer, sizeof buffer), buffer);
+}
 
 FileException::FileException(Cause cause, int systemError, const std::string& fileName)
     : std::runtime_error(Message(cause, systemError, fileName)),
