@@ -19,6 +19,7 @@ namespace kelvara::cli {
 namespace {
 
 constexpr std::chrono::milliseconds kIdleStep{50};
+constexpr std::size_t kWakeBatch = 4;
 
 Piece Failed(const char* why) {
     Piece piece;
@@ -59,6 +60,10 @@ private:
     bool stopped_ = false;
 };
 
+// The calling thread produces, takes the pieces back in order and, whenever it would
+// otherwise wait, inspects a queued file itself; jobs - 1 workers inspect beside it. A thread
+// of its own for the producer and for the taker would cost two handovers a file, which from
+// the page cache is as much as the inspection saves.
 class ParallelRun final : public Feed {
 public:
     ParallelRun(unsigned jobs, const BatchSteps& steps)
@@ -66,102 +71,110 @@ public:
 
     void Run() {
         std::vector<std::thread> workers;
-        std::thread producer;
         try {
-            producer = std::thread([this] { Produce(); });
-            for (unsigned i = 0; i < jobs_; ++i) workers.emplace_back([this] { Work(); });
-            TakeInOrder();
+            for (unsigned i = 1; i < jobs_; ++i) workers.emplace_back([this] { Work(); });
+            steps_.produce(*this);
+            std::unique_lock lock(mutex_);
+            while (!stopped_ && taken_ < produced_) Progress(lock, true);
         } catch (...) {
             Stop();
-            Join(producer, workers);
+            for (std::thread& worker : workers) worker.join();
             throw;
         }
-        Join(producer, workers);
-        if (producerError_) std::rethrow_exception(producerError_);
+        Stop();
+        for (std::thread& worker : workers) worker.join();
     }
 
     bool Push(Task task) override {
         std::unique_lock lock(mutex_);
-        if (produced_ - taken_ >= window_) {
-            // Wait until half the window is free, so that the taker wakes this thread once per
-            // half window rather than once per file.
-            producerWaiting_ = true;
-            spaceFreed_.wait(lock, [&] { return stopped_ || produced_ - taken_ <= window_ / 2; });
-            producerWaiting_ = false;
-        }
+        while (!stopped_ && produced_ - taken_ >= window_) Progress(lock, true);
         if (stopped_) return false;
         tasks_.emplace_back(produced_++, std::move(task));
+        Progress(lock, false);
+        // Workers are woken for a few tasks at once: each wake-up costs a switch of threads,
+        // which is nearly what an inspection from the page cache costs.
+        const bool wake = waitingWorkers_ > 0 && tasks_.size() >= kWakeBatch;
         lock.unlock();
-        taskAdded_.notify_one();
+        if (wake) taskAdded_.notify_one();
         return true;
     }
 
     bool Idle() override {
-        const std::lock_guard lock(mutex_);
-        return !stopped_;
+        std::unique_lock lock(mutex_);
+        Progress(lock, false);
+        if (stopped_) return false;
+        // The producer is about to wait for its input: whatever is queued is handed out now.
+        if (waitingWorkers_ > 0 && !tasks_.empty()) taskAdded_.notify_all();
+        lock.unlock();
+        steps_.idle();
+        return true;
     }
 
 private:
-    void Produce() {
-        try {
-            steps_.produce(*this);
-        } catch (...) {
-            producerError_ = std::current_exception();
-        }
-        {
-            const std::lock_guard lock(mutex_);
-            producerDone_ = true;
-        }
-        taskAdded_.notify_all();
-        pieceReady_.notify_one();
-    }
-
-    void Work() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            taskAdded_.wait(lock, [&] { return stopped_ || !tasks_.empty() || producerDone_; });
-            if (stopped_ || tasks_.empty()) return;
-            auto [number, task] = std::move(tasks_.front());
-            tasks_.pop_front();
-            lock.unlock();
-            Piece piece = WorkSafely(steps_, task);
-            lock.lock();
-            pieces_[number % window_] = std::move(piece);
-            if (number == taken_) pieceReady_.notify_one();
-        }
-    }
-
-    void TakeInOrder() {
-        std::vector<Piece> ready;
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            const bool woken = pieceReady_.wait_for(lock, kIdleStep, [&] {
-                return pieces_[taken_ % window_].has_value() || (producerDone_ && taken_ == produced_);
-            });
-            if (!woken) {
-                lock.unlock();
-                steps_.idle();
-                lock.lock();
-                continue;
-            }
-            // Everything that is ready in order, in one go.
+    // Takes what is ready in order. Otherwise, with `wait`, inspects a queued file here or
+    // waits a little for the oldest one. Called and returns with the lock held.
+    void Progress(std::unique_lock<std::mutex>& lock, bool wait) {
+        if (pieces_[taken_ % window_].has_value()) {
+            std::vector<Piece>& ready = ready_;
             while (pieces_[taken_ % window_].has_value()) {
                 ready.push_back(std::move(*pieces_[taken_ % window_]));
                 pieces_[taken_ % window_].reset();
                 ++taken_;
             }
-            const bool finished = producerDone_ && taken_ == produced_;
-            if (producerWaiting_ && produced_ - taken_ <= window_ / 2) spaceFreed_.notify_one();
             lock.unlock();
+            bool going = true;
             for (Piece& piece : ready) {
-                if (!steps_.take(piece)) {
-                    Stop();
-                    return;
-                }
+                if (going && !steps_.take(piece)) going = false;
             }
             ready.clear();
-            if (finished) return;
+            if (!going) Stop();
             lock.lock();
+            return;
+        }
+        if (!wait) return;
+        if (!tasks_.empty()) {
+            if (waitingWorkers_ > 0) taskAdded_.notify_all();
+            DoSome(lock, 1);
+            return;
+        }
+        if (!pieceReady_.wait_for(lock, kIdleStep, [&] { return pieces_[taken_ % window_].has_value(); })) {
+            lock.unlock();
+            steps_.idle();
+            lock.lock();
+        }
+    }
+
+    // Takes up to `most` tasks from the queue, inspects them unlocked, and puts their pieces.
+    void DoSome(std::unique_lock<std::mutex>& lock, std::size_t most) {
+        std::vector<std::pair<std::size_t, Task>> mine;
+        while (!tasks_.empty() && mine.size() < most) {
+            mine.push_back(std::move(tasks_.front()));
+            tasks_.pop_front();
+        }
+        lock.unlock();
+        std::vector<Piece> pieces;
+        pieces.reserve(mine.size());
+        for (const auto& [number, task] : mine) pieces.push_back(WorkSafely(steps_, task));
+        lock.lock();
+        bool head = false;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            const std::size_t number = mine[i].first;
+            pieces_[number % window_] = std::move(pieces[i]);
+            head = head || number == taken_;
+        }
+        if (head) pieceReady_.notify_one();
+    }
+
+    void Work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++waitingWorkers_;
+            taskAdded_.wait(lock, [&] { return stopped_ || !tasks_.empty(); });
+            --waitingWorkers_;
+            if (stopped_) return;
+            // A share of the queue, so that the lock is taken less often, but never so much
+            // that the others go without.
+            DoSome(lock, std::clamp<std::size_t>(tasks_.size() / jobs_, 1, kWakeBatch));
         }
     }
 
@@ -171,12 +184,6 @@ private:
             stopped_ = true;
         }
         taskAdded_.notify_all();
-        spaceFreed_.notify_all();
-    }
-
-    static void Join(std::thread& producer, std::vector<std::thread>& workers) {
-        if (producer.joinable()) producer.join();
-        for (std::thread& worker : workers) worker.join();
     }
 
     const unsigned jobs_;
@@ -186,15 +193,13 @@ private:
     std::mutex mutex_;
     std::condition_variable taskAdded_;
     std::condition_variable pieceReady_;
-    std::condition_variable spaceFreed_;
     std::deque<std::pair<std::size_t, Task>> tasks_;
     std::vector<std::optional<Piece>> pieces_;  // by task number, modulo the window
+    std::vector<Piece> ready_;                  // taken out in order, on the calling thread
     std::size_t produced_ = 0;
     std::size_t taken_ = 0;
-    bool producerDone_ = false;
-    bool producerWaiting_ = false;
+    std::size_t waitingWorkers_ = 0;
     bool stopped_ = false;
-    std::exception_ptr producerError_;
 };
 
 }  // namespace

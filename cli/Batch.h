@@ -39,16 +39,17 @@ struct BatchSteps {
     std::function<void(Feed&)> produce;      // puts every task in order
     std::function<Piece(const Task&)> work;  // may run on several threads at once
     std::function<bool(Piece&)> take;        // in the tasks' order, on the calling thread; false stops
-    std::function<void()> idle;              // on the calling thread, while it waits
+    std::function<void()> idle;              // on the calling thread, when it would wait
 };
 
 // How many tasks may be between the producer and `take` at once: enough that workers keep
 // going while the oldest file is slow, few enough that memory stays small.
 std::size_t WindowFor(unsigned jobs);
 
-// With one job everything runs in turn on the calling thread. With more, the producer runs on
-// a thread of its own, `jobs` workers take tasks from a bounded queue, and the calling thread
-// takes their pieces back in order, so the result is the same as with one job.
+// With one job everything runs in turn on the calling thread. With more, the calling thread
+// produces into a bounded queue, jobs - 1 workers and the calling thread itself inspect from
+// it, and the calling thread takes the pieces back in order, so the result is the same as
+// with one job.
 void RunInOrder(unsigned jobs, const BatchSteps& steps);
 
 }  // namespace kelvara::cli
