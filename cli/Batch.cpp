@@ -204,7 +204,7 @@ private:
 
 }  // namespace
 
-std::size_t WindowFor(unsigned jobs) { return std::max<std::size_t>(32, std::size_t{8} * jobs); }
+std::size_t WindowFor(unsigned jobs) { return std::max<std::size_t>(256, std::size_t{8} * jobs); }
 
 void RunInOrder(unsigned jobs, const BatchSteps& steps) {
     if (jobs <= 1) {

@@ -42,8 +42,9 @@ struct BatchSteps {
     std::function<void()> idle;              // on the calling thread, when it would wait
 };
 
-// How many tasks may be between the producer and `take` at once: enough that workers keep
-// going while the oldest file is slow, few enough that memory stays small.
+// How many tasks may be between the producer and `take` at once: enough that the others keep
+// going while the oldest file is slow or its worker is not running (a few milliseconds of
+// files on a busy machine), few enough that memory stays small (a few KiB a file).
 std::size_t WindowFor(unsigned jobs);
 
 // With one job everything runs in turn on the calling thread. With more, the calling thread
