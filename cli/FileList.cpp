@@ -39,10 +39,13 @@ FileList::~FileList() {
     if (ownsDescriptor_) ::close(descriptor_);
 }
 
-FileList::Result FileList::Fail(std::string reason) {
+FileList::Result FileList::Fail(std::string reason, bool atEntry) {
     problem_ = std::string(kProgramName) + ": cannot read the file list '" +
                (name_ == "-" ? std::string("standard input") : name_) + "'";
-    if (entry_ != 0) problem_ += (separator_ == '\n' ? " at line " : " at entry ") + std::to_string(entry_);
+    if (entry_ != 0) {
+        problem_ += atEntry ? " at " : " after ";
+        problem_ += (separator_ == '\n' ? "line " : "entry ") + std::to_string(entry_);
+    }
     problem_ += ": " + reason + "\n";
     done_ = true;
     return Result::Failed;
@@ -91,7 +94,7 @@ bool FileList::Fill() {
 
 FileList::Result FileList::Next(std::string& path) {
     if (done_) return Result::End;
-    if (descriptor_ < 0) return Fail(reason_);
+    if (descriptor_ < 0) return Fail(reason_, false);
     for (;;) {
         const char* base = buffer_.data();
         const void* found = std::memchr(base + scanned_, separator_, end_ - scanned_);
@@ -101,7 +104,7 @@ FileList::Result FileList::Next(std::string& path) {
         } else if (!atEnd_) {
             if (end_ - begin_ > kMaxEntry) {
                 ++entry_;
-                return Fail("an entry longer than " + std::to_string(kMaxEntry) + " bytes");
+                return Fail("an entry longer than " + std::to_string(kMaxEntry) + " bytes", true);
             }
             scanned_ = end_;
             if (!Fill()) {
@@ -109,7 +112,7 @@ FileList::Result FileList::Next(std::string& path) {
                     done_ = true;
                     return Result::End;
                 }
-                if (!reason_.empty()) return Fail(reason_);
+                if (!reason_.empty()) return Fail(reason_, false);
             }
             continue;
         } else if (begin_ == end_) {
@@ -120,10 +123,10 @@ FileList::Result FileList::Next(std::string& path) {
         ++entry_;
         const std::size_t length = stop - begin_;
         if (separator_ == '\n' && std::memchr(base + begin_, '\0', length) != nullptr) {
-            return Fail("a NUL byte in a newline-separated list (NUL-separated lists need -0)");
+            return Fail("a NUL byte in a newline-separated list (NUL-separated lists need -0)", true);
         }
         if (length > kMaxEntry) {
-            return Fail("an entry longer than " + std::to_string(kMaxEntry) + " bytes");
+            return Fail("an entry longer than " + std::to_string(kMaxEntry) + " bytes", true);
         }
         path.assign(base + begin_, length);
         begin_ = std::min(stop + 1, end_);

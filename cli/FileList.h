@@ -36,7 +36,7 @@ public:
     static constexpr std::size_t kMaxEntry = 65536;
 
 private:
-    Result Fail(std::string reason);
+    Result Fail(std::string reason, bool atEntry);  // atEntry: entry_ is the one at fault
     bool Fill();  // more bytes into the buffer; false at the end, on giving up or on an error
 
     std::string name_;

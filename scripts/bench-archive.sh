@@ -15,7 +15,8 @@ trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/read-floor" bench/read_floor.c
 mkdir "$work/archive"
 for i in $(seq -w 1 10000); do build/samples/make-sample-avi "$work/archive/f$i.avi"; done
-report=$PWD/build/cli/kelvara-report
+cp build/cli/kelvara-report "$work/kelvara-report"
+report=./kelvara-report
 cd "$work"
 ls archive | sed 's#^#archive/#' >list
 
@@ -23,15 +24,18 @@ ls archive | sed 's#^#archive/#' >list
 floor1="xargs -a list -n 10000 ./read-floor"
 floor8="xargs -a list -n 1250 -P 8 ./read-floor"
 
-summary() {  # FILE.json: mean ± sd per command, and each mean over the first one's
+summary() {  # FILE.json: mean ± sd and median per command, each over the first one's
   python3 - "$1" <<'PY'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
-base = results[0]["mean"]
+mean0, median0 = results[0]["mean"], results[0]["median"]
 for r in results:
-    print(f"| `{r['command']}` | {r['mean']*1000:.1f} ± {r['stddev']*1000:.1f} ms | {r['mean']/base:.2f}× |")
+    command = r["command"]
+    print(f"| `{command}` | {r['mean']*1000:.1f} ± {r['stddev']*1000:.1f} ms | {r['mean']/mean0:.2f}× "
+          f"| {r['median']*1000:.1f} ms | {r['median']/median0:.2f}× |")
 PY
 }
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
 echo "== from the page cache ($runs_hot runs each) =="
 cat list | xargs cat >/dev/null  # into the cache

@@ -778,6 +778,8 @@ TEST(CliArchiveTest, AListThatCannotBeReadEndsWithStatus1AfterWhatWasDone) {
     // would otherwise run many names together into one.
     const std::string text = two + "\n\n" + std::string("a.avi\0b.avi\n", 12) + two + "\n";
     const std::string withNul = tree.Add("with-nul", Bytes(text.begin(), text.end()));
+    const std::string longText = two + "\n" + std::string(70000, 'a') + "\n" + two + "\n";
+    const std::string tooLong = tree.Add("too-long", Bytes(longText.begin(), longText.end()));
     struct Case {
         std::string list;
         std::size_t reported;  // files before the failure
@@ -787,6 +789,7 @@ TEST(CliArchiveTest, AListThatCannotBeReadEndsWithStatus1AfterWhatWasDone) {
         {tree.root() + "/no-such-list", 1, "'" + tree.root() + "/no-such-list': No such file or directory\n"},
         {tree.root(), 1, "'" + tree.root() + "': Is a directory\n"},
         {withNul, 2, "'" + withNul + "' at line 3: a NUL byte in a newline-separated list"},
+        {tooLong, 2, "'" + tooLong + "' at line 2: an entry longer than 65536 bytes\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
