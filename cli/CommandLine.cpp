@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include <getopt.h>
+
 namespace kelvara::cli {
 
 namespace {
@@ -22,86 +24,166 @@ std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
     return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000 + 0.5));
 }
 
+// Values of the options that have no short form.
+enum LongOnly : int {
+    kJson = 256,
+    kJsonLines,
+    kDetails,
+    kColor,
+    kFilesFrom,
+    kProgress,
+    kHelp,
+    kVersion,
+    kConnectTimeout,
+    kTimeout,
+};
+
+constexpr option kLongOptions[] = {
+    {"json", no_argument, nullptr, kJson},
+    {"json-lines", no_argument, nullptr, kJsonLines},
+    {"details", no_argument, nullptr, kDetails},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"color", optional_argument, nullptr, kColor},
+    {"files-from", required_argument, nullptr, kFilesFrom},
+    {"null", no_argument, nullptr, '0'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"progress", no_argument, nullptr, kProgress},
+    {"connect-timeout", required_argument, nullptr, kConnectTimeout},
+    {"timeout", required_argument, nullptr, kTimeout},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// '-' first: files come back in place, as option 1, whatever POSIXLY_CORRECT says, so options
+// may follow files. ':' next: getopt prints nothing, the messages below are ours.
+constexpr char kShortOptions[] = "-:0j:r";
+
 CommandLine Refuse(CommandLine line, std::string problem) {
     line.action = CommandLine::Action::UsageError;
     line.problem = std::move(problem);
     return line;
 }
 
+std::string LongName(int value) {
+    for (const option& entry : kLongOptions) {
+        if (entry.name != nullptr && entry.val == value) return std::string("--") + entry.name;
+    }
+    return {};
+}
+
+// getopt_long says only that a long option was refused; tell an unknown name from an
+// ambiguous abbreviation as its own messages would.
+std::string RefusedLongOption(std::string_view argument) {
+    const std::string_view name = argument.substr(2, argument.find('=') - 2);
+    std::string possibilities;
+    int matches = 0;
+    for (const option& entry : kLongOptions) {
+        if (entry.name != nullptr && std::string_view(entry.name).substr(0, name.size()) == name) {
+            ++matches;
+            possibilities += std::string(" '--") + entry.name + "'";
+        }
+    }
+    if (matches > 1) {
+        return "option '--" + std::string(name) + "' is ambiguous; possibilities:" + possibilities;
+    }
+    return "unrecognized option '" + std::string(argument) + "'";
+}
+
+std::optional<unsigned> ParseJobs(std::string_view text) {
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    unsigned jobs = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        jobs = jobs * 10 + static_cast<unsigned>(digit - '0');
+    }
+    if (jobs < 1 || jobs > kMaxJobs) return std::nullopt;
+    return jobs;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            line.files.push_back(argv[i]);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "-r") {
-            line.recursive = true;
-            continue;
-        }
-        if (argument[1] != '-') {
-            return Refuse(std::move(line), "invalid option -- '" + std::string(1, argument[1]) + "'");
-        }
-        const std::size_t equals = argument.find('=');
-        const std::string_view name = argument.substr(0, equals);
-        const bool hasValue = equals != std::string_view::npos;
-        if (name == "--color") {
-            const std::string_view when = hasValue ? argument.substr(equals + 1) : "always";
-            if (when == "always") {
-                line.color = ColorMode::Always;
-            } else if (when == "never") {
-                line.color = ColorMode::Never;
-            } else if (when == "auto") {
-                line.color = ColorMode::Auto;
-            } else {
-                return Refuse(std::move(line), "invalid argument '" + std::string(when) +
-                                                   "' for '--color'; valid arguments are 'auto', "
-                                                   "'always' and 'never'");
+    // getopt_long wants a mutable array; it never writes to the strings themselves, and with
+    // the files returned in place it does not reorder the array either.
+    std::vector<char*> arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(const_cast<char*>(argv[i]));
+    arguments.push_back(nullptr);
+    optind = 0;  // a full restart of getopt's state, for each parse
+    opterr = 0;
+    for (;;) {
+        const int current = optind < 1 ? 1 : optind;
+        const std::string_view argument = current < argc ? argv[current] : "";
+        const int value = getopt_long(argc, arguments.data(), kShortOptions, kLongOptions, nullptr);
+        if (value == -1) break;
+        switch (value) {
+            case 1: line.files.push_back(optarg); break;
+            case 'r': line.recursive = true; break;
+            case '0': line.nullSeparated = true; break;
+            case kJson: line.json = true; break;
+            case kJsonLines: line.jsonLines = true; break;
+            case kDetails: line.details = true; break;
+            case kProgress: line.progress = true; break;
+            case kFilesFrom: line.fileLists.push_back(optarg); break;
+            case 'j': {
+                const std::optional<unsigned> jobs = ParseJobs(optarg);
+                if (!jobs) {
+                    return Refuse(std::move(line), "invalid number of jobs '" + std::string(optarg) +
+                                                       "': it must be from 1 to " + std::to_string(kMaxJobs));
+                }
+                line.jobs = *jobs;
+                break;
             }
-            continue;
-        }
-        if (name == "--connect-timeout" || name == "--timeout") {
-            if (!hasValue) {
-                return Refuse(std::move(line), "option '" + std::string(name) + "' requires an argument");
+            case kConnectTimeout:
+            case kTimeout: {
+                const std::string name = value == kTimeout ? "--timeout" : "--connect-timeout";
+                const auto seconds = ParseSeconds(optarg);
+                if (!seconds) {
+                    return Refuse(std::move(line), "invalid argument '" + std::string(optarg) + "' for '" + name +
+                                                       "'; give seconds, from 0.001 to 86400");
+                }
+                (value == kTimeout ? line.timeout : line.connectTimeout) = *seconds;
+                break;
             }
-            const auto value = ParseSeconds(argument.substr(equals + 1));
-            if (!value) {
-                return Refuse(std::move(line), "invalid argument '" + std::string(argument.substr(equals + 1)) +
-                                                   "' for '" + std::string(name) +
-                                                   "'; give seconds, from 0.001 to 86400");
+            case kColor: {
+                const std::string_view when = optarg != nullptr ? optarg : "always";
+                if (when == "always") {
+                    line.color = ColorMode::Always;
+                } else if (when == "never") {
+                    line.color = ColorMode::Never;
+                } else if (when == "auto") {
+                    line.color = ColorMode::Auto;
+                } else {
+                    return Refuse(std::move(line), "invalid argument '" + std::string(when) +
+                                                       "' for '--color'; valid arguments are 'auto', "
+                                                       "'always' and 'never'");
+                }
+                break;
             }
-            (name == "--timeout" ? line.timeout : line.connectTimeout) = *value;
-            continue;
-        }
-        if (name != "--json" && name != "--json-lines" && name != "--details" && name != "--recursive" &&
-            name != "--help" && name != "--version") {
-            return Refuse(std::move(line), "unrecognized option '" + std::string(argument) + "'");
-        }
-        if (hasValue) {
-            return Refuse(std::move(line), "option '" + std::string(name) + "' doesn't allow an argument");
-        }
-        if (name == "--json") {
-            line.json = true;
-        } else if (name == "--json-lines") {
-            line.jsonLines = true;
-        } else if (name == "--details") {
-            line.details = true;
-        } else if (name == "--recursive") {
-            line.recursive = true;
-        } else {
-            line.action = name == "--help" ? CommandLine::Action::Help : CommandLine::Action::Version;
-            return line;
+            case kHelp:
+            case kVersion:
+                line.action = value == kHelp ? CommandLine::Action::Help : CommandLine::Action::Version;
+                return line;
+            case ':':
+                if (argument.substr(0, 2) == "--") {
+                    return Refuse(std::move(line), "option '" + LongName(optopt) + "' requires an argument");
+                }
+                return Refuse(std::move(line), "option requires an argument -- '" +
+                                                   std::string(1, static_cast<char>(optopt)) + "'");
+            default:
+                if (argument.substr(0, 2) != "--") {
+                    return Refuse(std::move(line),
+                                  "invalid option -- '" + std::string(1, static_cast<char>(optopt)) + "'");
+                }
+                if (optopt != 0) {
+                    return Refuse(std::move(line), "option '" + LongName(optopt) + "' doesn't allow an argument");
+                }
+                return Refuse(std::move(line), RefusedLongOption(argument));
         }
     }
-    if (line.files.empty()) {
+    for (int i = optind; i < argc; ++i) line.files.push_back(argv[i]);  // after "--"
+    if (line.files.empty() && line.fileLists.empty()) {
         return Refuse(std::move(line), "missing file operand");
     }
     return line;
@@ -125,6 +207,17 @@ std::string HelpText() {
         "                         sorted by name; symbolic links to folders are not followed\n"
         "      --color[=WHEN]   style the report with ANSI escapes; WHEN is 'always' (the\n"
         "                         default when it is left out), 'never' or 'auto'\n"
+        "      --files-from=LIST  inspect the paths in the file LIST too, one a line, after\n"
+        "                         the FILEs; '-' reads the list from standard input; each\n"
+        "                         path is taken exactly as written, empty lines are skipped,\n"
+        "                         and the list is read as the run goes, so it may be endless\n"
+        "  -0, --null           the lists end each path with a NUL byte instead (find\n"
+        "                         -print0); a NUL in a list read without -0 is an error\n"
+        "  -j, --jobs=N         inspect N files at once (1 to 256; default 1); the output\n"
+        "                         is byte for byte what one job writes, in the same order\n"
+        "      --progress       keep a line on standard error with the files done and\n"
+        "                         failed, the rate and the time elapsed; only when\n"
+        "                         standard error is a terminal\n"
         "      --connect-timeout=SECONDS  for a FILE at a web address, wait at most\n"
         "                         this long for the connection (default 10)\n"
         "      --timeout=SECONDS  for a FILE at a web address, give up on it after\n"
@@ -133,10 +226,11 @@ std::string HelpText() {
         "      --version        output version information and exit\n"
         "\n"
         "Without --color the colouring is 'auto': on when standard output is a terminal and\n"
-        "NO_COLOR is unset or empty. With several FILEs each report is preceded by a line\n"
-        "'==> FILE <==', and a blank line separates one file from the next. Failures go to\n"
-        "standard error. The JSON forms add the header facts (mainHeader; per stream\n"
-        "streamHeader, bitmapHeader or waveFormat, durationSeconds, name,\n"
+        "NO_COLOR is unset or empty. With several FILEs, with -r or with a list, each report\n"
+        "is preceded by a line '==> FILE <==', a blank line separates one file from the next,\n"
+        "and --json gives an array. Failures go to standard error, in the files' order. The\n"
+        "JSON forms add the header facts (mainHeader; per stream streamHeader, bitmapHeader\n"
+        "or waveFormat, durationSeconds, name,\n"
         "superIndexEntries, and videoProperties or bitRate and variableBitRate; openDml,\n"
         "index, info and fileBitRate) and findings, where the headers contradict each\n"
         "other or the report; the manual page lists them. For these facts a few chunk\n"
@@ -150,9 +244,14 @@ std::string HelpText() {
         "never shown. A file the server cannot give is 'Can't open the AVI file!', with the\n"
         "reason before it; -r does not apply to web addresses.\n"
         "\n"
+        "Unless standard output is a terminal, the output goes out in blocks of 64 KiB, and\n"
+        "at the latest 0.1 s after it is made. More jobs pay where the storage is slow to\n"
+        "answer (a cold disk, a network file system, a web server): the files then wait for\n"
+        "their reads side by side. From the page cache one job is as fast.\n"
+        "\n"
         "Exit status, for several FILEs the highest of theirs:\n"
         "  0   the report was written\n"
-        "  1   Can't open the AVI file!\n"
+        "  1   Can't open the AVI file!, or a file list could not be read\n"
         "  2   The file isn't the AVI file!\n"
         "  3   The file is corrupted!\n"
         "  4   a read error, a size that points before the start of the file, no memory,\n"

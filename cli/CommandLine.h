@@ -13,6 +13,9 @@ inline constexpr std::string_view kProgramName = "kelvara-report";
 inline constexpr int kExitUsage = 64;
 inline constexpr int kExitWriteError = 74;
 
+// More workers than this gain nothing and only cost threads.
+inline constexpr unsigned kMaxJobs = 256;
+
 enum class ColorMode { Auto, Always, Never };
 
 struct CommandLine {
@@ -27,12 +30,18 @@ struct CommandLine {
     // For files at web addresses, per file.
     std::chrono::milliseconds connectTimeout{10'000};
     std::chrono::milliseconds timeout{30'000};
-    std::vector<const char*> files;  // as given, in order
+    std::vector<const char*> files;      // as given, in order
+    std::vector<const char*> fileLists;  // --files-from, in order; "-" is standard input
+    bool nullSeparated = false;          // the lists end each path with NUL, not newline
+    unsigned jobs = 1;                   // files inspected at once
+    bool progress = false;               // a progress line on standard error, if a terminal
     std::string problem;             // what was wrong, for UsageError
 };
 
-// GNU-style: options and files may mix, "--" ends the options, "-" alone is a file, and
-// --help or --version take effect where they stand.
+// GNU-style, through getopt_long: options and files may mix, short options combine (-rj4),
+// a value follows its option or comes after '=', long options may be shortened while
+// unambiguous, "--" ends the options, "-" alone is a file, and --help or --version take
+// effect where they stand.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 std::string HelpText();

@@ -18,14 +18,13 @@ struct Entry {
     bool folder;  // a real folder, not a link to one
 };
 
-void WalkFolder(const std::string& folder, const std::function<void(const std::string&)>& visit,
-                const std::function<void(const std::string&, int)>& unreadable) {
+bool WalkFolder(const std::string& folder, const std::function<bool(const std::string&)>& visit,
+                const std::function<bool(const std::string&, int)>& unreadable) {
     std::vector<Entry> entries;
     {
         DIR* directory = ::opendir(folder.c_str());
         if (directory == nullptr) {
-            unreadable(folder, errno);
-            return;
+            return unreadable(folder, errno);
         }
         const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
         while (const dirent* item = ::readdir(directory)) {
@@ -42,12 +41,9 @@ void WalkFolder(const std::string& folder, const std::function<void(const std::s
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     for (const Entry& entry : entries) {
-        if (entry.folder) {
-            WalkFolder(entry.name, visit, unreadable);
-        } else {
-            visit(entry.name);
-        }
+        if (!(entry.folder ? WalkFolder(entry.name, visit, unreadable) : visit(entry.name))) return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -59,9 +55,9 @@ bool HasAviExtension(const std::string& name) {
     return tail[0] == '.' && AsciiToLower(tail[1]) == 'a' && AsciiToLower(tail[2]) == 'v' && AsciiToLower(tail[3]) == 'i';
 }
 
-void WalkFiles(const std::vector<const char*>& files, bool recursive,
-               const std::function<void(const std::string&)>& visit,
-               const std::function<void(const std::string&, int)>& unreadable) {
+bool WalkFiles(const std::vector<const char*>& files, bool recursive,
+               const std::function<bool(const std::string&)>& visit,
+               const std::function<bool(const std::string&, int)>& unreadable) {
     for (const char* file : files) {
         // A web address is a file: it is never looked up on the local disk, and -r does not
         // apply to it (a server gives no listing to walk).
@@ -71,12 +67,10 @@ void WalkFiles(const std::vector<const char*>& files, bool recursive,
         }
         struct stat status {};
         // A FILE named on the command line is followed even when it is a link to a folder.
-        if (recursive && ::stat(file, &status) == 0 && S_ISDIR(status.st_mode)) {
-            WalkFolder(file, visit, unreadable);
-        } else {
-            visit(file);
-        }
+        const bool folder = recursive && ::stat(file, &status) == 0 && S_ISDIR(status.st_mode);
+        if (!(folder ? WalkFolder(file, visit, unreadable) : visit(file))) return false;
     }
+    return true;
 }
 
 }  // namespace kelvara::cli

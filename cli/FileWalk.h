@@ -10,10 +10,11 @@ namespace kelvara::cli {
 // `recursive` a FILE that is a folder gives every file below it whose name ends in ".avi" in
 // any letter case, sorted by name, folder by folder. Symbolic links to folders below a FILE
 // are not followed, so no cycle can arise; memory grows with the depth, not the file count.
-// A folder that cannot be read goes to `unreadable` with the reason.
-void WalkFiles(const std::vector<const char*>& files, bool recursive,
-               const std::function<void(const std::string& path)>& visit,
-               const std::function<void(const std::string& path, int systemError)>& unreadable);
+// A folder that cannot be read goes to `unreadable` with the reason. Either returning false
+// ends the walk, and then WalkFiles returns false.
+bool WalkFiles(const std::vector<const char*>& files, bool recursive,
+               const std::function<bool(const std::string& path)>& visit,
+               const std::function<bool(const std::string& path, int systemError)>& unreadable);
 
 // Whether a name ends in ".avi", in any letter case.
 bool HasAviExtension(const std::string& name);

@@ -194,27 +194,31 @@ void Line(std::string& text, const std::string& label, const std::string& value)
 
 }  // namespace
 
-std::string JsonReport::Add(const char* path, const FileOutcome& outcome) {
+std::string JsonReport::Entry(const char* path, const FileOutcome& outcome) const {
     const Json entry = FileEntry(path, outcome);
-    std::string text;
     switch (form_) {
-        case Form::Object:
-            text = Dump(entry, 2) + "\n";
-            break;
-        case Form::Lines:
-            text = Dump(entry, -1) + "\n";
-            break;
-        case Form::Array: {
-            // As dump(2) lays out an array: each entry indented by two more.
-            text = added_ == 0 ? "[\n  " : ",\n  ";
-            const std::string dumped = Dump(entry, 2);
-            for (const char character : dumped) {
-                text += character;
-                if (character == '\n') text += "  ";
-            }
-            break;
-        }
+        case Form::Object: return Dump(entry, 2) + "\n";
+        case Form::Lines: return Dump(entry, -1) + "\n";
+        case Form::Array: break;
     }
+    // As dump(2) lays out an array: each entry indented by two more.
+    std::string text;
+    const std::string dumped = Dump(entry, 2);
+    for (const char character : dumped) {
+        text += character;
+        if (character == '\n') text += "  ";
+    }
+    return text;
+}
+
+std::string JsonReport::Separator() const {
+    if (form_ != Form::Array) return {};
+    return added_ == 0 ? "[\n  " : ",\n  ";
+}
+
+std::string JsonReport::Add(const char* path, const FileOutcome& outcome) {
+    std::string text = Separator();
+    text += Entry(path, outcome);
     ++added_;
     return text;
 }

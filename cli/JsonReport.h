@@ -16,6 +16,11 @@ public:
 
     // The text to write for this file, as soon as it is done.
     std::string Add(const char* path, const FileOutcome& outcome);
+    // Add in two halves, for entries made on other threads: Entry depends on nothing but the
+    // file; Separator, then Add's count, on the entries before.
+    std::string Entry(const char* path, const FileOutcome& outcome) const;
+    std::string Separator() const;
+    void Added() { ++added_; }
     // The text that closes the document.
     std::string Finish() const;
 

@@ -1,7 +1,6 @@
 // kelvara-report: the AVI header report on standard output, as text or JSON.
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -9,22 +8,25 @@
 
 #include <unistd.h>
 
+#include "cli/Batch.h"
 #include "cli/CommandLine.h"
+#include "cli/FileList.h"
 #include "cli/FileOutcome.h"
 #include "cli/FileWalk.h"
 #include "cli/JsonReport.h"
+#include "cli/OutputWriter.h"
 #include "cli/TextOutput.h"
 #include "platform/File.h"
+#include "platform/FileException.h"
 #include "platform/WebModule.h"
 
 namespace kelvara::cli {
 namespace {
 
-int WriteFailed() {
-    const int error = errno;
+int WriteFailed(int error) {
     std::string line(kProgramName);
     line += ": write error: ";
-    line += std::strerror(error);
+    line += platform::SystemErrorText(error);
     line += '\n';
     WriteAll(STDERR_FILENO, line);
     return kExitWriteError;
@@ -34,89 +36,133 @@ int WriteFailed() {
 FileOutcome UnreadableFolder(int systemError) {
     FileOutcome outcome;
     outcome.status = kStatusCantOpen;
-    outcome.message = std::string("cannot read the folder: ") + std::strerror(systemError);
+    outcome.message = "cannot read the folder: " + platform::SystemErrorText(systemError);
     return outcome;
 }
 
-// Streams file by file, one write each, so a long run holds one report at a time.
-int ReportAsText(const CommandLine& line, bool color) {
-    // With -r the number of files is not known before the end: every report gets its header.
-    const bool several = line.files.size() > 1 || line.recursive;
-    int worst = kStatusOk;
-    bool first = true;
-    bool writeFailed = false;
-    std::string out;
-    auto emit = [&](const std::string& path, const FileOutcome& outcome) {
-        if (writeFailed) return;
-        out.clear();
-        if (several) {
-            // As head(1) does it; a report ends in a tab, so its line is closed first.
-            if (!first) out += '\n';
-            out += "==> ";
-            out += ShownPath(path);
-            out += " <==\n";
-        }
-        first = false;
-        if (outcome.status == kStatusOk) {
-            if (color) {
-                AppendStyled(out, outcome.report);
-            } else {
-                out += outcome.report.PlainText();
-            }
-            if (line.details) {
-                out += '\n';
-                out += DetailsText(outcome);
-            } else if (several) {
-                out += '\n';
-            }
-        }
-        if (!WriteAll(STDOUT_FILENO, out)) {
-            writeFailed = true;
-            return;
-        }
-        if (outcome.status != kStatusOk) {
-            WriteAll(STDERR_FILENO, ErrorLine(path.c_str(), outcome));
-        }
-        worst = std::max(worst, outcome.status);
+// Every FILE, then every list's paths, each through the same walk; a list that cannot be read
+// is a message in its place in the order, and the next list still follows.
+void ProduceTasks(const CommandLine& line, Feed& feed) {
+    const auto visit = [&](const std::string& path) {
+        Task task;
+        task.path = path;
+        return feed.Push(std::move(task));
     };
-    WalkFiles(
-        line.files, line.recursive,
-        [&](const std::string& path) { emit(path, InspectFile(path.c_str(), line.details)); },
-        [&](const std::string& path, int error) { emit(path, UnreadableFolder(error)); });
-    return writeFailed ? WriteFailed() : worst;
+    const auto unreadable = [&](const std::string& path, int error) {
+        Task task;
+        task.kind = Task::Kind::UnreadableFolder;
+        task.path = path;
+        task.systemError = error;
+        return feed.Push(std::move(task));
+    };
+    if (!WalkFiles(line.files, line.recursive, visit, unreadable)) return;
+    for (const char* name : line.fileLists) {
+        FileList list(name, line.nullSeparated);
+        list.SetIdle([&feed] { return feed.Idle(); });
+        std::string path;
+        std::vector<const char*> one(1);
+        for (FileList::Result result; (result = list.Next(path)) != FileList::Result::End;) {
+            if (result == FileList::Result::Failed) {
+                Task task;
+                task.kind = Task::Kind::Message;
+                task.message = list.Problem();
+                task.status = kStatusCantOpen;
+                if (!feed.Push(std::move(task))) return;
+                break;
+            }
+            one[0] = path.c_str();
+            if (!WalkFiles(one, line.recursive, visit, unreadable)) return;
+        }
+    }
 }
 
-int ReportAsJson(const CommandLine& line) {
-    const JsonReport::Form form = line.jsonLines                                   ? JsonReport::Form::Lines
-                                  : line.files.size() > 1 || line.recursive ? JsonReport::Form::Array
-                                                                             : JsonReport::Form::Object;
-    JsonReport report(form);
+int Inspect(const CommandLine& line) {
+    const bool asJson = line.json || line.jsonLines;
+    // With -r or a list the number of files is not known before the end: every report gets its
+    // header, and JSON is an array.
+    const bool several = line.files.size() > 1 || line.recursive || !line.fileLists.empty();
+    const bool color = !asJson && UseColor(line.color);
+    JsonReport json(line.jsonLines ? JsonReport::Form::Lines
+                    : several      ? JsonReport::Form::Array
+                                   : JsonReport::Form::Object);
+    OutputWriter writer(line.progress);
     int worst = kStatusOk;
-    bool writeFailed = false;
-    auto emit = [&](const std::string& path, const FileOutcome& outcome) {
-        if (writeFailed) return;
-        if (!WriteAll(STDOUT_FILENO, report.Add(path.c_str(), outcome))) {
-            writeFailed = true;
-            return;
+    bool first = true;
+
+    BatchSteps steps;
+    steps.produce = [&line](Feed& feed) { ProduceTasks(line, feed); };
+    // Everything that depends only on the file is made here, on the workers.
+    steps.work = [&](const Task& task) {
+        Piece piece;
+        if (task.kind == Task::Kind::Message) {
+            piece.err = task.message;
+            piece.status = task.status;
+            piece.isFile = false;
+            return piece;
         }
-        if (outcome.status != kStatusOk) {
-            WriteAll(STDERR_FILENO, ErrorLine(path.c_str(), outcome));
+        const FileOutcome outcome = task.kind == Task::Kind::File
+                                        ? InspectFile(task.path.c_str(), asJson || line.details)
+                                        : UnreadableFolder(task.systemError);
+        piece.status = outcome.status;
+        if (outcome.status != kStatusOk) piece.err = ErrorLine(task.path.c_str(), outcome);
+        if (asJson) {
+            piece.out = json.Entry(task.path.c_str(), outcome);
+            return piece;
         }
-        worst = std::max(worst, outcome.status);
+        if (several) {
+            // As head(1) does it; the blank line before all but the first is added in order.
+            piece.out += "==> ";
+            piece.out += ShownPath(task.path);
+            piece.out += " <==\n";
+        }
+        if (outcome.status == kStatusOk) {
+            if (color) {
+                AppendStyled(piece.out, outcome.report);
+            } else {
+                piece.out += outcome.report.PlainText();
+            }
+            // A report ends in a tab, so its line is closed.
+            if (line.details) {
+                piece.out += '\n';
+                piece.out += DetailsText(outcome);
+            } else if (several) {
+                piece.out += '\n';
+            }
+        }
+        return piece;
     };
-    WalkFiles(
-        line.files, line.recursive, [&](const std::string& path) { emit(path, InspectFile(path.c_str(), true)); },
-        [&](const std::string& path, int error) { emit(path, UnreadableFolder(error)); });
-    if (writeFailed || !WriteAll(STDOUT_FILENO, report.Finish())) {
-        return WriteFailed();
-    }
-    return worst;
+    steps.take = [&](Piece& piece) {
+        if (piece.isFile) {
+            if (asJson) {
+                writer.Out(json.Separator());
+                json.Added();
+            } else if (several && !first) {
+                writer.Out("\n");
+            }
+            first = false;
+            if (!writer.Out(piece.out)) return false;
+            writer.Count(piece.status == kStatusOk);
+        }
+        if (!piece.err.empty()) writer.Err(piece.err);
+        worst = std::max(worst, piece.status);
+        return writer.Tick();
+    };
+    steps.idle = [&writer] {
+        writer.Flush();
+        writer.Tick();
+    };
+    RunInOrder(line.jobs, steps);
+
+    if (!writer.Failed() && asJson) writer.Out(json.Finish());
+    writer.Flush();
+    writer.FinishProgress();
+    return writer.Failed() ? WriteFailed(writer.FailedError()) : worst;
 }
 
 int Run(int argc, const char* const* argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
     // Before any file is opened. The web module, and libcurl with it, is loaded only when the
-    // first web address is opened.
+    // first web address is opened, in whichever thread that is, once.
     platform::HttpOptions httpOptions;
     httpOptions.connectTimeout = line.connectTimeout;
     httpOptions.totalTimeout = line.timeout;
@@ -124,16 +170,16 @@ int Run(int argc, const char* const* argv) {
     platform::File::SetRemoteSources(&webFiles);
     switch (line.action) {
         case CommandLine::Action::Help:
-            return WriteAll(STDOUT_FILENO, HelpText()) ? 0 : WriteFailed();
+            return WriteAll(STDOUT_FILENO, HelpText()) ? 0 : WriteFailed(errno);
         case CommandLine::Action::Version:
-            return WriteAll(STDOUT_FILENO, VersionText()) ? 0 : WriteFailed();
+            return WriteAll(STDOUT_FILENO, VersionText()) ? 0 : WriteFailed(errno);
         case CommandLine::Action::UsageError:
             WriteAll(STDERR_FILENO, UsageErrorText(line.problem));
             return kExitUsage;
         case CommandLine::Action::Inspect:
             break;
     }
-    return line.json || line.jsonLines ? ReportAsJson(line) : ReportAsText(line, UseColor(line.color));
+    return Inspect(line);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace {
 // arithmetic would overflow.
 constexpr std::uint64_t kMaxPosition = std::uint64_t{1} << 62;
 
+// Per thread: an alias lives on the stack of the thread that made it and is seen only by the
+// opens of that thread, so workers that open files side by side never see another's.
 thread_local const ScopedPathAlias* currentAlias = nullptr;
 
 const RemoteSources* remoteSources = nullptr;

@@ -1,10 +1,16 @@
 #include "platform/FileException.h"
 
-#include <system_error>
+#include <cstring>
 
 namespace kelvara::platform {
 
 namespace {
+
+// strerror_r comes in two shapes: GNU's returns the text, POSIX's fills the buffer.
+[[maybe_unused]] const char* ErrorTextFrom(const char* text, const char* /*buffer*/) { return text; }
+[[maybe_unused]] const char* ErrorTextFrom(int failed, const char* buffer) {
+    return failed == 0 ? buffer : "Unknown error";
+}
 
 const char* Describe(FileException::Cause cause) {
     switch (cause) {
@@ -29,12 +35,17 @@ std::string Message(FileException::Cause cause, int systemError, const std::stri
         text += reason;
     } else if (systemError != 0) {
         text += ": ";
-        text += std::error_code(systemError, std::generic_category()).message();
+        text += SystemErrorText(systemError);
     }
     return text;
 }
 
 }  // namespace
+
+std::string SystemErrorText(int systemError) {
+    char buffer[256] = {};
+    return ErrorTextFrom(strerror_r(systemError, buffer, sizeof buffer), buffer);
+}
 
 FileException::FileException(Cause cause, int systemError, const std::string& fileName)
     : std::runtime_error(Message(cause, systemError, {}, fileName)),

@@ -5,6 +5,10 @@
 
 namespace kelvara::platform {
 
+// The system's text for an errno value. Unlike strerror it is safe to call from several
+// threads at once.
+std::string SystemErrorText(int systemError);
+
 // Raised by File on a system read error, a seek before the start of the file, or a refused close;
 // an open failure only fills one in when the caller asks for it. A failure that has no errno
 // (an HTTP status, a TLS or name lookup failure, a used-up request budget) carries its reason

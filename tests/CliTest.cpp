@@ -7,6 +7,8 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <thread>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,7 +46,22 @@ struct RunOptions {
     bool terminal = false;               // standard output on a pseudo-terminal (raw mode)
     rlim_t maxOpenFiles = 0;             // RLIMIT_NOFILE for the child, when not 0
     const char* stdoutPath = nullptr;    // standard output to this file instead of a pipe
+    const char* stdinPath = nullptr;     // standard input from this file instead of /dev/null
+    bool errorTerminal = false;          // standard error on a pseudo-terminal (raw mode)
 };
+
+// A pseudo-terminal in raw mode, so that the line discipline passes the bytes through
+// unchanged: {master, slave}, or -1s.
+std::pair<int, int> OpenRawTerminal() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {-1, -1};
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios mode{};
+    if (slave < 0 || ::tcgetattr(slave, &mode) != 0) return {-1, -1};
+    ::cfmakeraw(&mode);
+    ::tcsetattr(slave, TCSANOW, &mode);
+    return {master, slave};
+}
 
 struct RunResult {
     int status = -1;  // exit status; -1 when the child did not exit normally
@@ -74,23 +91,21 @@ RunResult RunReport(const std::vector<std::string>& args, const RunOptions& opti
     if (options.stdoutPath != nullptr) {
         outWrite = ::open(options.stdoutPath, O_WRONLY | O_CLOEXEC);
     } else if (options.terminal) {
-        outRead = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (outRead < 0 || ::grantpt(outRead) != 0 || ::unlockpt(outRead) != 0) return {};
-        outWrite = ::open(::ptsname(outRead), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        termios mode{};
-        // Raw, so that the line discipline passes the bytes through unchanged.
-        if (outWrite < 0 || ::tcgetattr(outWrite, &mode) != 0) return {};
-        ::cfmakeraw(&mode);
-        ::tcsetattr(outWrite, TCSANOW, &mode);
+        std::tie(outRead, outWrite) = OpenRawTerminal();
     } else {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return {};
         outRead = fds[0];
         outWrite = fds[1];
     }
-    int errFds[2];
-    if (outWrite < 0 || ::pipe2(errFds, O_CLOEXEC) != 0) return {};
-    const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int errFds[2] = {-1, -1};
+    if (options.errorTerminal) {
+        std::tie(errFds[0], errFds[1]) = OpenRawTerminal();
+    } else if (::pipe2(errFds, O_CLOEXEC) != 0) {
+        return {};
+    }
+    if (outWrite < 0 || errFds[1] < 0) return {};
+    const int devNull = ::open(options.stdinPath != nullptr ? options.stdinPath : "/dev/null", O_RDONLY | O_CLOEXEC);
 
     const pid_t child = ::fork();
     if (child == 0) {
@@ -334,6 +349,13 @@ TEST(CliTest, AFailedWriteToStandardOutputIsReported) {
     const RunResult run = RunReport({two.path()}, options);
     EXPECT_EQ(run.status, 74);
     EXPECT_NE(run.err.find("write error"), std::string::npos) << run.err;
+
+    // Also when the output goes out in blocks from several workers, and the run stops early.
+    std::vector<std::string> args(500, two.path());
+    args.insert(args.begin(), {"-j", "4", "--json-lines"});
+    const RunResult many = RunReport(args, options);
+    EXPECT_EQ(many.status, 74);
+    EXPECT_EQ(Count(many.err, "write error"), 1u) << many.err;
 }
 
 // ---- JSON ------------------------------------------------------------------------------
@@ -529,19 +551,28 @@ TEST(CliTest, VersionAndHelpGoToStandardOutput) {
 
 TEST(CliTest, AWrongOptionOrNoFileIsAUsageError) {
     TempFile two(TwoStreamAvi());
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"--json"},
-        {"--bogus", two.path()},
-        {"-x", two.path()},
-        {two.path(), "--color=sometimes"},
-        {"--json=yes", two.path()},
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "missing file operand"},
+        {{"--json"}, "missing file operand"},
+        {{"--bogus", two.path()}, "unrecognized option '--bogus'"},
+        {{"-x", two.path()}, "invalid option -- 'x'"},
+        {{"-rx", two.path()}, "invalid option -- 'x'"},
+        {{two.path(), "--color=sometimes"}, "invalid argument 'sometimes' for '--color'"},
+        {{"--json=yes", two.path()}, "option '--json' doesn't allow an argument"},
+        {{"--js", two.path()}, "option '--js' is ambiguous; possibilities: '--json' '--json-lines'"},
+        {{"-j", "0", two.path()}, "invalid number of jobs '0'"},
+        {{"--jobs=257", two.path()}, "invalid number of jobs '257'"},
+        {{"-j", "2x", two.path()}, "invalid number of jobs '2x'"},
+        {{two.path(), "-j"}, "option requires an argument -- 'j'"},
+        {{two.path(), "--jobs"}, "option '--jobs' requires an argument"},
+        {{two.path(), "--files-from"}, "option '--files-from' requires an argument"},
     };
-    for (const auto& args : cases) {
+    for (const auto& [args, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const RunResult run = RunReport(args);
         EXPECT_EQ(run.status, 64);
         EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("kelvara-report: " + message, 0), 0u) << run.err;
         EXPECT_NE(run.err.find("Usage: kelvara-report"), std::string::npos) << run.err;
     }
 }
@@ -632,6 +663,205 @@ TEST(CliBatchTest, DetailsFollowTheReportAndTextStaysAsItWasWithoutThem) {
                                  "frame-size-mismatch", "time-off"}) {
         EXPECT_NE(block.find(expected), std::string::npos) << expected << " in\n" << block;
     }
+}
+
+// ---- archives: options, lists, workers, progress --------------------------------------
+
+std::vector<std::string> JsonPaths(const std::string& lines) {
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    for (std::size_t end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1) {
+        paths.push_back(Json::parse(lines.substr(start, end - start))["path"]);
+    }
+    return paths;
+}
+
+std::string Joined(const std::vector<std::string>& paths, char separator) {
+    std::string text;
+    for (const std::string& path : paths) text += path + separator;
+    return text;
+}
+
+TEST(CliArchiveTest, ShortOptionsCombineAndLongOnesTakeValuesEitherWayOrShortened) {
+    TempTree tree;
+    const std::string a = tree.Add("a.avi", samples::TwoStreamExampleAvi());
+    const std::string b = tree.Add("b.avi", AudioOnlyAvi());
+    const std::string text = Joined({a, b}, '\n');
+    const std::string list = tree.Add("list", Bytes(text.begin(), text.end()));
+    const RunResult reference = RunReport({"--recursive", "--jobs=2", "--json-lines", tree.root()});
+    ASSERT_EQ(JsonPaths(reference.out), (std::vector<std::string>{a, b}));
+    const std::vector<std::vector<std::string>> spellings = {
+        {"-rj2", "--json-lines", tree.root()},
+        {"-r", "--jobs", "2", "--json-l", tree.root()},
+        {tree.root(), "--rec", "-j2", "--json-lines"},
+        {"--json-lines", "-rj", "2", tree.root()},
+        {"--json-lines", "--files-from", list},
+        {"--json-lines", "--files=" + list, "-j2"},
+    };
+    for (const auto& args : spellings) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunResult run = RunReport(args);
+        EXPECT_EQ(run.status, reference.status);
+        EXPECT_EQ(run.out, reference.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(CliArchiveTest, ManyJobsWriteExactlyWhatOneJobWritesInEveryForm) {
+    TempTree tree;
+    // Every outcome, spread so that slow and quick files alternate among the workers.
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "d%d/f%03d.avi", i / 100, i);
+        switch (i % 10) {
+            case 0: tree.Add(name, WaveFile()); break;
+            case 1: tree.Add(name, JunkBeforeStreamList()); break;
+            case 2: tree.Add(name, SeekBeforeStart()); break;
+            case 3: tree.Add(name, AudioOnlyAvi()); break;
+            default: tree.Add(name, TwoStreamAvi()); break;
+        }
+    }
+    const std::vector<std::string> files = {"-r", tree.root(), kMissingPath, tree.root() + "/d1/f105.avi"};
+    const std::vector<std::vector<std::string>> forms = {
+        {}, {"--details"}, {"--json"}, {"--json-lines"}, {"--color=always"}};
+    for (const auto& form : forms) {
+        std::vector<std::string> args = form;
+        args.insert(args.end(), files.begin(), files.end());
+        args.insert(args.end(), {"-j", "1"});
+        const RunResult one = RunReport(args);
+        ASSERT_EQ(one.status, 4);
+        ASSERT_EQ(Count(one.err, "\n"), 91u) << one.err;  // 30 of each failure and the missing file
+        for (const char* jobs : {"2", "4", "16"}) {
+            SCOPED_TRACE(::testing::PrintToString(form) + " -j " + jobs);
+            args.back() = jobs;
+            const RunResult many = RunReport(args);
+            EXPECT_EQ(many.status, one.status);
+            EXPECT_TRUE(many.out == one.out);  // not printed: megabytes
+            EXPECT_EQ(many.err, one.err);
+        }
+    }
+}
+
+TEST(CliArchiveTest, AListGivesItsPathsExactlyAsWrittenAfterTheFiles) {
+    TempTree tree;
+    const std::string lead = tree.Add(" lead.avi", samples::TwoStreamExampleAvi());
+    const std::string trail = tree.Add("trail.avi ", AudioOnlyAvi());
+    const std::string newline = tree.Add("new\nline.avi", samples::TwoStreamExampleAvi());
+    const std::string plain = tree.Add("plain.avi", samples::TwoStreamExampleAvi());
+
+    // Empty lines are skipped, the last entry needs no newline, and FILEs come first.
+    const std::string text = "\n" + lead + "\n\n" + trail + "\n" + kMissingPath;
+    const std::string lines = tree.Add("lines", Bytes(text.begin(), text.end()));
+    const RunResult run = RunReport({"--json-lines", "--files-from", lines, plain});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(JsonPaths(run.out), (std::vector<std::string>{plain, lead, trail, kMissingPath}));
+    EXPECT_EQ(run.err, std::string("kelvara-report: ") + kMissingPath + ": Can't open the AVI file!\n");
+
+    // With -0 from standard input a newline is part of a name; a list makes --json an array.
+    const std::string zeros = std::string(1, '\0') + newline + '\0' + '\0' + lead;
+    const std::string nulList = tree.Add("nul", Bytes(zeros.begin(), zeros.end()));
+    RunOptions fromStdin;
+    fromStdin.stdinPath = nulList.c_str();
+    const RunResult nul = RunReport({"-0", "--json", "--files-from=-"}, fromStdin);
+    EXPECT_EQ(nul.status, 0) << nul.err;
+    const Json array = Json::parse(nul.out);
+    ASSERT_TRUE(array.is_array());
+    ASSERT_EQ(array.size(), 2u);
+    EXPECT_EQ(array[0]["path"], newline);
+    EXPECT_EQ(array[1]["path"], lead);
+}
+
+TEST(CliArchiveTest, AListThatCannotBeReadEndsWithStatus1AfterWhatWasDone) {
+    TempTree tree;
+    const std::string two = tree.Add("two.avi", samples::TwoStreamExampleAvi());
+    // A NUL in a newline list is refused, naming its line: without -0, find -print0 output
+    // would otherwise run many names together into one.
+    const std::string text = two + "\n\n" + std::string("a.avi\0b.avi\n", 12) + two + "\n";
+    const std::string withNul = tree.Add("with-nul", Bytes(text.begin(), text.end()));
+    const std::string longText = two + "\n" + std::string(70000, 'a') + "\n" + two + "\n";
+    const std::string tooLong = tree.Add("too-long", Bytes(longText.begin(), longText.end()));
+    struct Case {
+        std::string list;
+        std::size_t reported;  // files before the failure
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {tree.root() + "/no-such-list", 1, "'" + tree.root() + "/no-such-list': No such file or directory\n"},
+        {tree.root(), 1, "'" + tree.root() + "': Is a directory\n"},
+        {withNul, 2, "'" + withNul + "' at line 3: a NUL byte in a newline-separated list"},
+        {tooLong, 2, "'" + tooLong + "' at line 2: an entry longer than 65536 bytes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        for (const char* jobs : {"1", "3"}) {
+            const RunResult run = RunReport({"--json", "-j", jobs, two, "--files-from", c.list});
+            EXPECT_EQ(run.status, 1);
+            const Json array = Json::parse(run.out);  // still a whole document
+            EXPECT_EQ(array.size(), c.reported);
+            EXPECT_EQ(run.err.rfind("kelvara-report: cannot read the file list " + c.message, 0), 0u) << run.err;
+        }
+    }
+}
+
+TEST(CliArchiveTest, ReportsComeOutWhileTheListIsStillBeingWritten) {
+    TempFile two(samples::TwoStreamExampleAvi());
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        int in[2];
+        int out[2];
+        ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            const char* argv[] = {KELVARA_REPORT_PATH, "--json-lines", "-j", jobs, "--files-from=-", nullptr};
+            ::execv(argv[0], const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        const std::string entry = two.path() + "\n";
+        ASSERT_EQ(::write(in[1], entry.data(), entry.size()), static_cast<ssize_t>(entry.size()));
+        // The list stays open: the first report must arrive all the same.
+        pollfd ready{out[0], POLLIN, 0};
+        EXPECT_EQ(::poll(&ready, 1, 10000), 1);
+        char buffer[65536];
+        const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+        ASSERT_GT(got, 0);
+        EXPECT_EQ(JsonPaths(std::string(buffer, static_cast<std::size_t>(got))),
+                  (std::vector<std::string>{two.path()}));
+        ::close(in[1]);
+        while (::read(out[0], buffer, sizeof buffer) > 0) {
+        }
+        ::close(out[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+TEST(CliArchiveTest, ProgressIsALineOnAStandardErrorTerminalOnly) {
+    TempFile two(samples::TwoStreamExampleAvi());
+    const std::vector<std::string> files = {two.path(), kMissingPath, two.path()};
+    const std::string failure = std::string("kelvara-report: ") + kMissingPath + ": Can't open the AVI file!\n";
+    const RunResult plain = RunReport(files);
+
+    std::vector<std::string> args = files;
+    args.push_back("--progress");
+    RunOptions terminal;
+    terminal.errorTerminal = true;
+    const RunResult shown = RunReport(args, terminal);
+    EXPECT_EQ(shown.status, 1);
+    EXPECT_EQ(shown.out, plain.out);
+    // The message in its place, then the last state of the line, which stays.
+    EXPECT_EQ(shown.err.rfind(failure, 0), 0u) << shown.err;
+    const std::string last = shown.err.substr(failure.size());
+    EXPECT_EQ(last.rfind("\r\x1b[K3 files done, 1 failed, ", 0), 0u) << last;
+    EXPECT_NE(last.find(" files/s, 0:00 elapsed\n"), std::string::npos) << last;
+
+    EXPECT_EQ(RunReport(args).err, failure);          // standard error is a pipe
+    EXPECT_EQ(RunReport(files, terminal).err, failure);  // not asked for
 }
 
 }  // namespace

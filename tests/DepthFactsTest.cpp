@@ -3,6 +3,10 @@
 #include "facts/DepthWalk.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <span>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +15,8 @@
 
 #include "facts/FactsCollector.h"
 #include "facts/Findings.h"
+#include "platform/ByteSource.h"
+#include "platform/File.h"
 #include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"
 #include "samples/AviBuilder.h"
@@ -242,6 +248,63 @@ TEST_P(DepthDamageTest, LeavesThatFactOut) {
 
 INSTANTIATE_TEST_SUITE_P(Chunks, DepthDamageTest, ::testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose reads fail from `failFrom` on, as a disk or a server may fail part-way.
+class FailingSources final : public platform::RemoteSources {
+public:
+    FailingSources(Bytes bytes, std::uint64_t failFrom) : bytes_(std::move(bytes)), failFrom_(failFrom) {}
+    bool Handles(const std::string& name) const override { return name.rfind("failing:", 0) == 0; }
+    std::unique_ptr<platform::ByteSource> Open(const std::string&, platform::FileException&) const override {
+        return std::make_unique<Source>(bytes_, failFrom_);
+    }
+
+private:
+    class Source final : public platform::ByteSource {
+    public:
+        Source(const Bytes& bytes, std::uint64_t failFrom) : bytes_(bytes), failFrom_(failFrom) {}
+        std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> destination) override {
+            if (offset + destination.size() > failFrom_ && offset < bytes_.size()) {
+                throw platform::FileException(platform::FileException::Cause::ReadError, EIO, "failing:");
+            }
+            const std::size_t n = offset >= bytes_.size() ? 0 : std::min(destination.size(), bytes_.size() - offset);
+            std::memcpy(destination.data(), bytes_.data() + offset, n);
+            return n;
+        }
+        std::uint64_t Size() override { return bytes_.size(); }
+        void Close() override {}
+
+    private:
+        const Bytes& bytes_;
+        std::uint64_t failFrom_;
+    };
+    Bytes bytes_;
+    std::uint64_t failFrom_;
+};
+
+// Reads past the header list that fail leave those facts out; the report and its outcome stay.
+TEST(DepthFactsTest, AFailedExtraReadLeavesTheReportAlone) {
+    const Bytes bytes = samples::BuildAvi(Camera());
+    const Inspected whole = Inspect(bytes);
+    ASSERT_TRUE(whole.facts.depth.idx1);
+    // The header list ends where "LIST INFO" begins: everything after it fails.
+    const std::uint64_t hdrlSize = bytes[16] | bytes[17] << 8 | bytes[18] << 16 | std::uint32_t{bytes[19]} << 24;
+    const std::uint64_t headerEnd = 12 + 8 + hdrlSize;
+    FailingSources failing(bytes, headerEnd);
+    platform::File::SetRemoteSources(&failing);
+    NoMessages messages;
+    RichTextDocument view;
+    FactsCollector collector;
+    OpenAviFile("failing:camera", view, messages, kApplicationName, &collector);
+    platform::File::SetRemoteSources(nullptr);
+    EXPECT_EQ(view.PlainText(), whole.report);
+    ASSERT_TRUE(collector.facts.has_value());
+    const DepthFacts& depth = collector.facts->depth;
+    EXPECT_TRUE(depth.readFailed);
+    EXPECT_TRUE(depth.info.size() <= 1u);  // at most hdrl's IDIT, read with the header list
+    EXPECT_FALSE(depth.idx1.has_value());
+    EXPECT_NE(depth.chainEnd, ChainEnd::AtFileEnd);
+    EXPECT_EQ(depth.streams[0].name, "Main video");  // inside the header list: still there
+}
 
 TEST(DepthFactsTest, ReadsFewAndSmall) {
     // A typical file: INFO after hdrl, JUNK, movi, idx1. hdrl comes from the report walk's block.

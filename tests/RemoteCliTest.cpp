@@ -170,7 +170,7 @@ TEST_F(RemoteCliTest, TheFileSizeIsTheServersSize) {
 
 TEST_F(RemoteCliTest, AFileTheServerCannotGiveIsCantOpenWithTheReason) {
     NginxOptions options;
-    options.extra = "    location = /secret.avi { return 403; }\n";
+    options.extra = "    location = /secret.avi { return 403; }\n    location = /loop { return 302 /loop; }\n";
     Nginx server(root.path(), options);
     testing::SilentServer silent;
     testing::UnreachableServer unreachable;
@@ -185,6 +185,7 @@ TEST_F(RemoteCliTest, AFileTheServerCannotGiveIsCantOpenWithTheReason) {
         {unreachable.Url("/a.avi"), {"--connect-timeout=0.3"},
          "no connection to the server within 300 ms (--connect-timeout)"},
         {"http:///a.avi", {}, "the address names no host"},
+        {server.Url("/loop"), {}, "more than 5 redirects"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.address);

@@ -19,6 +19,7 @@ for path in ./usr/bin/kelvara ./usr/bin/kelvara-report \
     "./usr/share/icons/hicolor/16x16/apps/$app_id.png" "./usr/share/icons/hicolor/32x32/apps/$app_id.png" \
     "./usr/share/icons/hicolor/48x48/apps/$app_id.png" \
     ./usr/share/man/man1/kelvara.1.gz ./usr/share/man/man1/kelvara-report.1.gz \
+    ./usr/share/bash-completion/completions/kelvara-report \
     ./usr/share/doc/kelvara/copyright ./usr/share/doc/kelvara/changelog.gz; do
   grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
 done

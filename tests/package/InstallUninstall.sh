@@ -11,7 +11,8 @@ DESTDIR="$scratch" cmake --install "$build" --prefix /opt/kelvara-test >/dev/nul
 outside=$(find "$scratch" -mindepth 1 -not -path "$scratch/opt" -not -path "$scratch/opt/kelvara-test" \
   -not -path "$scratch/opt/kelvara-test/*")
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
-for file in bin/kelvara bin/kelvara-report share/man/man1/kelvara.1.gz; do
+for file in bin/kelvara bin/kelvara-report share/man/man1/kelvara.1.gz \
+    share/bash-completion/completions/kelvara-report; do
   [ -f "$scratch/opt/kelvara-test/$file" ] || fail "$file is not installed"
 done
 module=$(find "$scratch/opt/kelvara-test" -path '*/kelvara/kelvara-web.so')

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace kelvara::cli {
+
+// One thing to do, in the run's order.
+struct Task {
+    enum class Kind { File, UnreadableFolder, Message };
+    Kind kind = Kind::File;
+    std::string path;     // the file or the folder, as it will be shown
+    int systemError = 0;  // for UnreadableFolder
+    std::string message;  // for Message: a whole line for standard error
+    int status = 0;       // for Message: the status it adds to the run
+};
+
+// What one task gives: bytes for standard output and standard error, and a status.
+struct Piece {
+    std::string out;
+    std::string err;
+    int status = 0;
+    bool isFile = true;  // counts as a file done (a Message does not)
+};
+
+// Where the producer puts tasks. Push returns false once the run is stopping; Idle is for a
+// producer about to wait for its input, and returns the same.
+class Feed {
+public:
+    virtual bool Push(Task task) = 0;
+    virtual bool Idle() = 0;
+
+protected:
+    ~Feed() = default;
+};
+
+struct BatchSteps {
+    std::function<void(Feed&)> produce;      // puts every task in order
+    std::function<Piece(const Task&)> work;  // may run on several threads at once
+    std::function<bool(Piece&)> take;        // in the tasks' order, on the calling thread; false stops
+    std::function<void()> idle;              // on the calling thread, when it would wait
+};
+
+// How many tasks may be between the producer and `take` at once: enough that the others keep
+// going while the oldest file is slow or its worker is not running (a few milliseconds of
+// files on a busy machine), few enough that memory stays small (a few KiB a file).
+std::size_t WindowFor(unsigned jobs);
+
+// With one job everything runs in turn on the calling thread. With more, the calling thread
+// produces into a bounded queue, jobs - 1 workers and the calling thread itself inspect from
+// it, and the calling thread takes the pieces back in order, so the result is the same as
+// with one job.
+void RunInOrder(unsigned jobs, const BatchSteps& steps);
+
+}  // namespace kelvara::cli

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs kelvara-report's bash completion on typed command lines and checks what it offers.
+# Usage: CompletionTest.sh COMPLETION_FILE
+set -uo pipefail
+source "$1"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" && mkdir sub && touch a.avi b.AVI c.txt list
+failures=0
+
+# complete LINE: what the function offers for LINE, split into words as bash splits them.
+complete_line() {
+    local line=$1
+    COMP_LINE=$line COMP_POINT=${#line}
+    # Words as readline gives them: '=' is a word of its own.
+    read -ra COMP_WORDS <<<"$(sed -E 's/=/ = /g' <<<"$line")"
+    [[ $line == *' ' || $line == *= ]] && COMP_WORDS+=("")
+    [[ $line == *= ]] && { unset 'COMP_WORDS[${#COMP_WORDS[@]}-1]'; }
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _kelvara_report 2>/dev/null
+    printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd' '
+}
+
+expect() {
+    local got
+    got=$(complete_line "$1")
+    if [ "$got" != "$2" ]; then
+        echo "completion of '$1': got '$got', expected '$2'" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+expect 'kelvara-report --js' '--json --json-lines'
+expect 'kelvara-report --pro' '--progress'
+expect 'kelvara-report --color=' 'always auto never'
+expect 'kelvara-report --color=n' 'never'
+expect 'kelvara-report -j ' "$(printf '%s\n' 1 2 4 8 16 "$(nproc)" | sort -u | sort | paste -sd' ')"
+expect 'kelvara-report -rj ' "$(printf '%s\n' 1 2 4 8 16 "$(nproc)" | sort -u | sort | paste -sd' ')"
+expect 'kelvara-report --jobs=1' '1 16'
+expect 'kelvara-report --files-from=l' 'list'
+expect 'kelvara-report --files-from ' "- a.avi b.AVI c.txt list sub"
+expect 'kelvara-report ' 'a.avi b.AVI sub'
+expect 'kelvara-report -r s' 'sub'
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures completion checks failed" >&2
+    exit 1
+fi
+echo "completion: all checks passed"
