@@ -17,8 +17,8 @@
 #include "cli/OutputWriter.h"
 #include "cli/TextOutput.h"
 #include "platform/File.h"
-#include "platform/HttpSource.h"
 #include "platform/FileException.h"
+#include "platform/WebModule.h"
 
 namespace kelvara::cli {
 namespace {
@@ -161,11 +161,12 @@ int Inspect(const CommandLine& line) {
 
 int Run(int argc, const char* const* argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
-    // Before anything else runs: it initialises libcurl, which must happen before any thread.
+    // Before any file is opened. The web module, and libcurl with it, is loaded only when the
+    // first web address is opened, in whichever thread that is, once.
     platform::HttpOptions httpOptions;
     httpOptions.connectTimeout = line.connectTimeout;
     httpOptions.totalTimeout = line.timeout;
-    const platform::HttpSources webFiles(httpOptions);
+    const platform::WebModuleSources webFiles(httpOptions);
     platform::File::SetRemoteSources(&webFiles);
     switch (line.action) {
         case CommandLine::Action::Help:

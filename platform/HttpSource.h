@@ -22,8 +22,9 @@ struct HttpOptions {
 };
 
 // Files at http:// and https:// addresses, read with range requests through libcurl.
-// Construct it once, before any thread starts (it initialises libcurl); then Open may be called
-// from any number of threads at once, each file using a connection handle of its own thread.
+// Construct it before any transfer (the first one initialises libcurl, once); then Open may be
+// called from any number of threads at once, each file using a connection handle of its own
+// thread. kelvara-report makes it in the web module, when the first web address comes.
 class HttpSources final : public RemoteSources {
 public:
     explicit HttpSources(HttpOptions options = {});

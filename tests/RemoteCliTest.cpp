@@ -1,10 +1,12 @@
 // kelvara-report on files at web addresses, served by nginx and an always-silent socket that
 // the tests start on 127.0.0.1: the requests and bytes per file as the server logged them,
 // the messages and statuses, and credentials that never come back out.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,8 +36,9 @@ struct ToolRun {
     std::string err;
 };
 
-// The built tool with `args`, its output gathered through files.
-ToolRun RunReport(const std::vector<std::string>& args) {
+// `program` with `args` and the `environment` settings added, its output gathered through files.
+ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& environment = {}) {
     ScratchDir scratch;
     const std::string outPath = (scratch.path() / "out").string();
     const std::string errPath = (scratch.path() / "err").string();
@@ -45,8 +48,9 @@ ToolRun RunReport(const std::vector<std::string>& args) {
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
+        for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
         std::vector<std::string> copy = args;
-        std::vector<char*> argv{const_cast<char*>(KELVARA_REPORT_PATH)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (std::string& arg : copy) argv.push_back(arg.data());
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
@@ -59,6 +63,9 @@ ToolRun RunReport(const std::vector<std::string>& args) {
     run.err = testing::ReadText(errPath);
     return run;
 }
+
+// The built tool with `args`.
+ToolRun RunReport(const std::vector<std::string>& args) { return RunProgram(KELVARA_REPORT_PATH, args); }
 
 std::vector<std::uint8_t> SampleAvi() { return samples::TwoStreamExampleAvi(); }
 
@@ -293,6 +300,78 @@ TEST_F(RemoteCliTest, TimeoutOptionsTakeSeconds) {
     }
     const ToolRun fine = RunReport({"--timeout=2.5", "--connect-timeout=1", "/nonexistent/a.avi"});
     EXPECT_EQ(fine.status, 1) << fine.err;
+}
+
+// The libraries that the dynamic loader's log (LD_DEBUG=libs) says it initialised, one a line.
+std::string InitialisedLibraries(const std::string& log) {
+    std::string found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find("calling init: ");
+        if (at != std::string::npos) found += line.substr(at + 14) + '\n';
+    }
+    return found;
+}
+
+// libcurl and its TLS stack cost milliseconds at every start: a run over local files must not
+// load them, and the first web address must.
+TEST_F(RemoteCliTest, OnlyAWebAddressLoadsTheWebModuleAndLibcurl) {
+    samples::WriteFile((root.path() / "a.avi").string(), SampleAvi());
+    const std::string local = (root.path() / "a.avi").string();
+    const ToolRun localRun = RunProgram(KELVARA_REPORT_PATH, {local, local}, {"LD_DEBUG=libs"});
+    EXPECT_EQ(localRun.status, 0) << localRun.err;
+    const std::string localLibraries = InitialisedLibraries(localRun.err);
+    ASSERT_NE(localLibraries.find("libc.so"), std::string::npos) << "no loader log: " << localRun.err;
+    EXPECT_EQ(localLibraries.find("kelvara-web"), std::string::npos) << localLibraries;
+    EXPECT_EQ(localLibraries.find("libcurl"), std::string::npos) << localLibraries;
+
+    Nginx server(root.path());
+    const ToolRun webRun =
+        RunProgram(KELVARA_REPORT_PATH, {local, server.Url("/a.avi"), server.Url("/a.avi")}, {"LD_DEBUG=libs"});
+    EXPECT_EQ(webRun.status, 0) << webRun.err;
+    const std::string webLibraries = InitialisedLibraries(webRun.err);
+    EXPECT_NE(webLibraries.find("/kelvara-web.so"), std::string::npos) << webLibraries;
+    EXPECT_NE(webLibraries.find("/libcurl.so"), std::string::npos) << webLibraries;
+}
+
+// The program finds its web module beside it, as installed; where the module is missing or is
+// no library, a web address cannot be opened and says why, and local files still get reports.
+TEST_F(RemoteCliTest, WithoutItsWebModuleTheToolStillReportsLocalFiles) {
+    samples::WriteFile((root.path() / "a.avi").string(), SampleAvi());
+    const std::string local = (root.path() / "a.avi").string();
+    Nginx server(root.path());
+    const std::string address = server.Url("/a.avi");
+    const ToolRun reference = RunReport({local});
+    ASSERT_EQ(reference.status, 0) << reference.err;
+
+    const struct {
+        const char* name;
+        const char* moduleContents;  // null: no module at all
+        const char* reasonPart;
+    } cases[] = {
+        {"missing", nullptr, "No such file or directory"},
+        {"not a library", "not an ELF file\n", "kelvara-web.so"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScratchDir install;
+        const std::filesystem::path program = install.path() / "bin" / "kelvara-report";
+        std::filesystem::create_directories(program.parent_path());
+        std::filesystem::copy_file(KELVARA_REPORT_PATH, program);
+        if (test.moduleContents != nullptr) {
+            const std::filesystem::path module = program.parent_path() / KELVARA_WEB_MODULE_FROM_BINDIR;
+            std::filesystem::create_directories(module.parent_path());
+            std::ofstream(module) << test.moduleContents;
+        }
+        const ToolRun run = RunProgram(program.string(), {local, address});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "==> " + local + " <==\n" + reference.out + "\n\n==> " + address + " <==\n");
+        const std::string prefix = "kelvara-report: " + address + ": web addresses need the web module: ";
+        EXPECT_EQ(run.err.rfind(prefix, 0), 0U) << run.err;
+        EXPECT_NE(run.err.find(test.reasonPart), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with(": Can't open the AVI file!\n")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ for path in ./usr/bin/kelvara ./usr/bin/kelvara-report \
     ./usr/share/doc/kelvara/copyright ./usr/share/doc/kelvara/changelog.gz; do
   grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
 done
+# kelvara-report's web module: a private library in the package's own folder, not executable.
+module_path=$(grep -E '^\./usr/lib/(.*/)?kelvara/kelvara-web\.so$' <<<"$listing" || true)
+[ -n "$module_path" ] || fail "the package lacks the web module: $(grep kelvara-web <<<"$listing" || echo none)"
+module_mode=$(dpkg-deb -c "$deb" | awk -v p="$module_path" '$6 == p {print $1}')
+[ "$module_mode" = "-rw-r--r--" ] || fail "the web module's mode is $module_mode"
 outside=$(grep -vE '^\./(usr/.*)?$' <<<"$listing" || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
 
@@ -67,8 +72,26 @@ grep -q 'INTERP' <<<"$segments" || fail "kelvara-report is not linked dynamicall
 grep -q 'GNU_RELRO' <<<"$segments" || fail "kelvara-report has no RELRO segment"
 grep -qE 'FLAGS.*(BIND_NOW|NOW)' <<<"$dynamic" || fail "kelvara-report is not bound now (partial RELRO)"
 grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "kelvara-report lacks the PIE flag"
-grep -q 'libcurl' <<<"$dynamic" || fail "kelvara-report does not use the system's libcurl"
+# libcurl comes only with the web module, loaded at the first web address.
+! grep -q 'NEEDED.*libcurl' <<<"$dynamic" || fail "kelvara-report itself needs libcurl: $dynamic"
 grep -q '__[a-z]*_chk' <<<"$symbols" || fail "kelvara-report calls no fortified function"
+# The module: a shared object with full RELRO, on the system's libcurl, exporting its factory and
+# none of the program's own classes. (It is built fortified too, but none of its calls has a
+# fortified form, so no symbol shows it.)
+module="$scratch/root/$module_path"
+elf_header=$(readelf -h "$module") segments=$(readelf -l "$module") dynamic=$(readelf -d "$module")
+symbols=$(readelf --dyn-syms -W "$module")
+grep -q 'Type:.*DYN' <<<"$elf_header" || fail "the web module is not a shared object"
+grep -q 'GNU_RELRO' <<<"$segments" || fail "the web module has no RELRO segment"
+grep -qE 'FLAGS.*(BIND_NOW|NOW)' <<<"$dynamic" || fail "the web module is not bound now (partial RELRO)"
+grep -q 'NEEDED.*libcurl\.so\.4' <<<"$dynamic" || fail "the web module does not use the system's libcurl"
+exported=$(awk '$7 != "UND" && $5 != "LOCAL" {print $8}' <<<"$symbols" | grep -i kelvara || true)
+[ "$exported" = "kelvara_make_web_sources_v1" ] || fail "the web module exports: $exported"
+# The unpacked program finds the unpacked module: an address without a host is refused by the
+# module's own check, not for want of the module.
+web_error=$("$report" http:///a.avi 2>&1 >/dev/null || true)
+[ "$web_error" = "kelvara-report: http:///a.avi: the address names no host: Can't open the AVI file!" ] ||
+  fail "the unpacked kelvara-report with a web address says: $web_error"
 [ "$("$report" --version)" = "kelvara-report $version" ] || fail "--version says: $("$report" --version)"
 "$build/samples/make-sample-avi" "$scratch/sample.avi"
 expected=$'  General:\n\tType:\t\t\tAVI\n\tStreams:\t\t2\n\tTime:\t\t\t0:03:06\n\t\n  Stream 1:\n\tType:\t\t\tVideo\n\tFrame Size:\t\t640x480\n\tFps:\t\t\t29.970\n\tCompression:\tXviD MPEG-4 Codec\n\tCompany:\t\tXvid Development Team\n\t\n  Stream 2:\n\tType:\t\t\tAudio\n\tSampling Rate:\t44100 Hz\n\tChannels:\t\t2\n\tCompression:\tFraunhofer IIS-A MPEG Layer 3\n\tCompany:\t\tFraunhofer-Gesellschaft\n\t'

@@ -15,10 +15,18 @@ for file in bin/kelvara bin/kelvara-report share/man/man1/kelvara.1.gz \
     share/bash-completion/completions/kelvara-report; do
   [ -f "$scratch/opt/kelvara-test/$file" ] || fail "$file is not installed"
 done
+module=$(find "$scratch/opt/kelvara-test" -path '*/kelvara/kelvara-web.so')
+[ -n "$module" ] || fail "the web module is not installed"
+# The installed program finds its module wherever the prefix is: the module's own check of the
+# address answers, not a missing module.
+web_error=$("$scratch/opt/kelvara-test/bin/kelvara-report" http:///a.avi 2>&1 >/dev/null || true)
+[ "$web_error" = "kelvara-report: http:///a.avi: the address names no host: Can't open the AVI file!" ] ||
+  fail "the installed kelvara-report with a web address says: $web_error"
 installed=$(find "$scratch" -type f | wc -l)
 
 DESTDIR="$scratch" cmake --build "$build" --target uninstall >/dev/null
 left=$(find "$scratch" -type f)
 [ -z "$left" ] || fail "left behind after uninstall: $left"
 [ ! -e "$scratch/opt/kelvara-test/share/doc/kelvara" ] || fail "left the documentation folder behind"
+[ ! -e "$(dirname "$module")" ] || fail "left the web module's folder behind"
 echo "install: $installed files installed under the prefix, none left after uninstall"
