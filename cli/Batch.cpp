@@ -133,7 +133,8 @@ public:
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    struct Slot {
+    // A line of its own, or more: the neighbouring slot is being filled on another thread.
+    struct alignas(kLine) Slot {
         Task task;
         Piece piece;
         std::atomic<bool> done{false};
