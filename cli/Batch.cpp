@@ -1,9 +1,9 @@
 #include "cli/Batch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -20,23 +20,36 @@ namespace {
 
 constexpr std::chrono::milliseconds kIdleStep{50};
 constexpr std::size_t kWakeBatch = 4;
+// The most files a worker claims at once: enough that claiming is rare, few enough that the
+// oldest file's run holds back little behind it.
+constexpr std::size_t kRun = 8;
+// Counters written by different threads go on lines of their own.
+constexpr std::size_t kLine = 64;
 
-Piece Failed(const char* why) {
-    Piece piece;
+void Failed(Piece& piece, const char* why) {
+    piece = Piece{};
     piece.err = std::string("kelvara-report: ") + why + "\n";
     piece.status = kStatusFileError;
-    return piece;
 }
 
 // A worker must not die of what one task does: it becomes that task's failure.
-Piece WorkSafely(const BatchSteps& steps, const Task& task) {
+void WorkSafely(const BatchSteps& steps, const Task& task, Piece& piece) {
+    piece.Clear();
     try {
-        return steps.work(task);
+        steps.work(task, piece);
     } catch (const std::bad_alloc&) {
-        return Failed("out of memory");
+        Failed(piece, "out of memory");
     } catch (const std::exception& error) {
-        return Failed(error.what());
+        Failed(piece, error.what());
     }
+}
+
+// A piece this large is not kept for the next file: a few files with thousands of streams
+// must not hold their memory in every slot of the window for the rest of the run.
+constexpr std::size_t kKeptPiece = 64 * 1024;
+
+void Release(Piece& piece) {
+    if (piece.out.capacity() > kKeptPiece || piece.err.capacity() > kKeptPiece) piece = Piece{};
 }
 
 class SerialFeed final : public Feed {
@@ -45,8 +58,9 @@ public:
 
     bool Push(Task task) override {
         if (stopped_) return false;
-        Piece piece = WorkSafely(steps_, task);
-        stopped_ = !steps_.take(piece);
+        WorkSafely(steps_, task, piece_);
+        stopped_ = !steps_.take(piece_);
+        Release(piece_);
         return !stopped_;
     }
 
@@ -57,6 +71,7 @@ public:
 
 private:
     const BatchSteps& steps_;
+    Piece piece_;
     bool stopped_ = false;
 };
 
@@ -64,18 +79,25 @@ private:
 // otherwise wait, inspects a queued file itself; jobs - 1 workers inspect beside it. A thread
 // of its own for the producer and for the taker would cost two handovers a file, which from
 // the page cache is as much as the inspection saves.
+//
+// From the page cache a file takes about 12 us, so what each file costs the coordination must
+// stay far below that: the tasks and their pieces live in a ring of one slot per file in the
+// window, the counters are atomics, a worker claims a run of consecutive files at once, and the
+// mutex is taken only to sleep or to wake a thread that sleeps.
 class ParallelRun final : public Feed {
 public:
     ParallelRun(unsigned jobs, const BatchSteps& steps)
-        : jobs_(jobs), window_(WindowFor(jobs)), steps_(steps), pieces_(window_) {}
+        : jobs_(jobs), window_(WindowFor(jobs)), steps_(steps), slots_(window_) {}
 
     void Run() {
         std::vector<std::thread> workers;
         try {
             for (unsigned i = 1; i < jobs_; ++i) workers.emplace_back([this] { Work(); });
             steps_.produce(*this);
-            std::unique_lock lock(mutex_);
-            while (!stopped_ && taken_ < produced_) Progress(lock, true);
+            WakeWorkers(true);
+            while (!stopped_.load(std::memory_order_relaxed) && taken_ < produced_.load(std::memory_order_relaxed)) {
+                Progress();
+            }
         } catch (...) {
             Stop();
             for (std::thread& worker : workers) worker.join();
@@ -86,102 +108,147 @@ public:
     }
 
     bool Push(Task task) override {
-        std::unique_lock lock(mutex_);
-        while (!stopped_ && produced_ - taken_ >= window_) Progress(lock, true);
-        if (stopped_) return false;
-        tasks_.emplace_back(produced_++, std::move(task));
-        Progress(lock, false);
-        // Workers are woken for a few tasks at once: each wake-up costs a switch of threads,
-        // which is nearly what an inspection from the page cache costs.
-        const bool wake = waitingWorkers_ > 0 && tasks_.size() >= kWakeBatch;
-        lock.unlock();
-        if (wake) taskAdded_.notify_one();
+        TakeReady();
+        while (!stopped_.load(std::memory_order_relaxed) && produced_.load(std::memory_order_relaxed) - taken_ >= window_) {
+            Progress();
+        }
+        if (stopped_.load(std::memory_order_relaxed)) return false;
+        const std::size_t number = produced_.load(std::memory_order_relaxed);
+        slots_[number % window_].task = std::move(task);
+        // Sequentially consistent, against a worker that counts itself asleep and then looks.
+        produced_.store(number + 1);
+        WakeWorkers(false);
         return true;
     }
 
     bool Idle() override {
-        std::unique_lock lock(mutex_);
-        Progress(lock, false);
-        if (stopped_) return false;
+        TakeReady();
+        if (stopped_.load(std::memory_order_relaxed)) return false;
         // The producer is about to wait for its input: whatever is queued is handed out now.
-        if (waitingWorkers_ > 0 && !tasks_.empty()) taskAdded_.notify_all();
-        lock.unlock();
+        WakeWorkers(true);
         steps_.idle();
         return true;
     }
 
 private:
-    // Takes what is ready in order. Otherwise, with `wait`, inspects a queued file here or
-    // waits a little for the oldest one. Called and returns with the lock held.
-    void Progress(std::unique_lock<std::mutex>& lock, bool wait) {
-        if (pieces_[taken_ % window_].has_value()) {
-            std::vector<Piece>& ready = ready_;
-            while (pieces_[taken_ % window_].has_value()) {
-                ready.push_back(std::move(*pieces_[taken_ % window_]));
-                pieces_[taken_ % window_].reset();
-                ++taken_;
-            }
-            lock.unlock();
-            bool going = true;
-            for (Piece& piece : ready) {
-                if (going && !steps_.take(piece)) going = false;
-            }
-            ready.clear();
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // A line of its own, or more: the neighbouring slot is being filled on another thread.
+    struct alignas(kLine) Slot {
+        Task task;
+        Piece piece;
+        std::atomic<bool> done{false};
+    };
+
+    Slot& SlotOf(std::size_t number) { return slots_[number % window_]; }
+
+    // Hands what is done to `take`, in order, on the calling thread. The slot is free for the
+    // producer again once `done` is reset: every worker is through with it by then.
+    bool TakeReady() {
+        bool any = false;
+        while (!stopped_.load(std::memory_order_relaxed) && taken_ < produced_.load(std::memory_order_relaxed)) {
+            Slot& slot = SlotOf(taken_);
+            if (!slot.done.load(std::memory_order_acquire)) break;
+            const bool going = steps_.take(slot.piece);
+            Release(slot.piece);
+            slot.done.store(false, std::memory_order_relaxed);
+            ++taken_;
+            any = true;
             if (!going) Stop();
-            lock.lock();
+        }
+        return any;
+    }
+
+    // Takes what is ready; otherwise inspects the next unclaimed file here, or waits a little
+    // for the oldest one, which a worker has.
+    void Progress() {
+        if (TakeReady() || stopped_.load(std::memory_order_relaxed)) return;
+        // One file at a time here: the producer and the taker must not fall far behind.
+        if (const auto run = Claim(1)) {
+            WakeWorkers(true);
+            Inspect(*run);
             return;
         }
-        if (!wait) return;
-        if (!tasks_.empty()) {
-            if (waitingWorkers_ > 0) taskAdded_.notify_all();
-            DoSome(lock, 1);
-            return;
-        }
-        if (!pieceReady_.wait_for(lock, kIdleStep, [&] { return pieces_[taken_ % window_].has_value(); })) {
-            lock.unlock();
-            steps_.idle();
-            lock.lock();
+        std::unique_lock lock(mutex_);
+        // Sequentially consistent, against a worker that marks a piece done and then looks.
+        waitingFor_.store(taken_);
+        const bool ready = pieceReady_.wait_for(lock, kIdleStep, [&] { return SlotOf(taken_).done.load(); });
+        waitingFor_.store(kNone, std::memory_order_relaxed);
+        lock.unlock();
+        if (!ready) steps_.idle();
+    }
+
+    struct Share {
+        std::size_t first;
+        std::size_t end;
+    };
+
+    // Claims up to `most` consecutive unclaimed files, never more than a fair share of those
+    // queued, so that the others do not go without.
+    std::optional<Share> Claim(std::size_t most) {
+        std::size_t claimed = claimed_.load(std::memory_order_relaxed);
+        for (;;) {
+            const std::size_t produced = produced_.load(std::memory_order_acquire);
+            if (claimed >= produced) return std::nullopt;
+            const std::size_t count = std::clamp<std::size_t>((produced - claimed) / jobs_, 1, most);
+            if (claimed_.compare_exchange_weak(claimed, claimed + count, std::memory_order_relaxed)) {
+                return Share{claimed, claimed + count};
+            }
         }
     }
 
-    // Takes up to `most` tasks from the queue, inspects them unlocked, and puts their pieces.
-    void DoSome(std::unique_lock<std::mutex>& lock, std::size_t most) {
-        std::vector<std::pair<std::size_t, Task>> mine;
-        while (!tasks_.empty() && mine.size() < most) {
-            mine.push_back(std::move(tasks_.front()));
-            tasks_.pop_front();
+    void Inspect(Share run) {
+        for (std::size_t number = run.first; number < run.end; ++number) {
+            // The rest of a run is dropped once the run stops: nobody takes it any more.
+            if (stopped_.load(std::memory_order_relaxed)) return;
+            Slot& slot = SlotOf(number);
+            WorkSafely(steps_, slot.task, slot.piece);
+            slot.done.store(true);
+            if (waitingFor_.load() == number) {
+                { const std::lock_guard lock(mutex_); }
+                pieceReady_.notify_one();
+            }
         }
-        lock.unlock();
-        std::vector<Piece> pieces;
-        pieces.reserve(mine.size());
-        for (const auto& [number, task] : mine) pieces.push_back(WorkSafely(steps_, task));
-        lock.lock();
-        bool head = false;
-        for (std::size_t i = 0; i < mine.size(); ++i) {
-            const std::size_t number = mine[i].first;
-            pieces_[number % window_] = std::move(pieces[i]);
-            head = head || number == taken_;
-        }
-        if (head) pieceReady_.notify_one();
     }
 
     void Work() {
-        std::unique_lock lock(mutex_);
         for (;;) {
-            ++waitingWorkers_;
-            taskAdded_.wait(lock, [&] { return stopped_ || !tasks_.empty(); });
-            --waitingWorkers_;
-            if (stopped_) return;
-            // A share of the queue, so that the lock is taken less often, but never so much
-            // that the others go without.
-            DoSome(lock, std::clamp<std::size_t>(tasks_.size() / jobs_, 1, kWakeBatch));
+            if (const auto run = Claim(kRun)) {
+                Inspect(*run);
+                continue;
+            }
+            std::unique_lock lock(mutex_);
+            // Counted before looking, so that a producer that adds a task after the look sees
+            // a sleeper and wakes it.
+            sleepers_.fetch_add(1);
+            taskAdded_.wait(lock, [&] { return stopped_.load() || claimed_.load() < produced_.load(); });
+            sleepers_.fetch_sub(1, std::memory_order_relaxed);
+            if (stopped_.load(std::memory_order_relaxed)) return;
+        }
+    }
+
+    // Wakes sleeping workers when there is enough for them: a wake-up costs a switch of
+    // threads, which is nearly what an inspection from the page cache costs, so a sleeper is
+    // woken for a few files at once, and only by the producer, at most once a few files.
+    void WakeWorkers(bool all) {
+        if (sleepers_.load() == 0) return;
+        const std::size_t produced = produced_.load(std::memory_order_relaxed);
+        const std::size_t queued = produced - claimed_.load(std::memory_order_relaxed);
+        if (queued == 0) return;
+        if (!all && (queued < kWakeBatch || produced - lastWake_ < kWakeBatch)) return;
+        lastWake_ = produced;
+        { const std::lock_guard lock(mutex_); }
+        if (all) {
+            taskAdded_.notify_all();
+        } else {
+            taskAdded_.notify_one();
         }
     }
 
     void Stop() {
         {
             const std::lock_guard lock(mutex_);
-            stopped_ = true;
+            stopped_.store(true);
         }
         taskAdded_.notify_all();
     }
@@ -189,17 +256,21 @@ private:
     const unsigned jobs_;
     const std::size_t window_;
     const BatchSteps& steps_;
+    std::vector<Slot> slots_;  // by task number, modulo the window
 
+    // Written by the calling thread only; read by the workers once a run.
+    alignas(kLine) std::atomic<std::size_t> produced_{0};
+    std::size_t taken_ = 0;
+    std::size_t lastWake_ = 0;
+    // Written by whoever claims a run.
+    alignas(kLine) std::atomic<std::size_t> claimed_{0};
+    // Read by every thread for every file, written seldom.
+    alignas(kLine) std::atomic<bool> stopped_{false};
+    std::atomic<std::size_t> sleepers_{0};
+    std::atomic<std::size_t> waitingFor_{kNone};
     std::mutex mutex_;
     std::condition_variable taskAdded_;
     std::condition_variable pieceReady_;
-    std::deque<std::pair<std::size_t, Task>> tasks_;
-    std::vector<std::optional<Piece>> pieces_;  // by task number, modulo the window
-    std::vector<Piece> ready_;                  // taken out in order, on the calling thread
-    std::size_t produced_ = 0;
-    std::size_t taken_ = 0;
-    std::size_t waitingWorkers_ = 0;
-    bool stopped_ = false;
 };
 
 }  // namespace

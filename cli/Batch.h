@@ -22,6 +22,16 @@ struct Piece {
     std::string err;
     int status = 0;
     bool isFile = true;  // counts as a file done (a Message does not)
+
+    // Empties the piece for the next task but keeps its buffers: a piece is filled on one
+    // thread and taken on another, and memory freed on a thread other than the one that took
+    // it costs both threads the allocator's locks.
+    void Clear() {
+        out.clear();
+        err.clear();
+        status = 0;
+        isFile = true;
+    }
 };
 
 // Where the producer puts tasks. Push returns false once the run is stopping; Idle is for a
@@ -37,7 +47,7 @@ protected:
 
 struct BatchSteps {
     std::function<void(Feed&)> produce;      // puts every task in order
-    std::function<Piece(const Task&)> work;  // may run on several threads at once
+    std::function<void(const Task&, Piece&)> work;  // fills a cleared piece; on several threads at once
     std::function<bool(Piece&)> take;        // in the tasks' order, on the calling thread; false stops
     std::function<void()> idle;              // on the calling thread, when it would wait
 };

@@ -91,23 +91,23 @@ int Inspect(const CommandLine& line) {
 
     BatchSteps steps;
     steps.produce = [&line](Feed& feed) { ProduceTasks(line, feed); };
-    // Everything that depends only on the file is made here, on the workers.
-    steps.work = [&](const Task& task) {
-        Piece piece;
+    // Everything that depends only on the file is made here, on the workers, into the piece's
+    // kept buffers.
+    steps.work = [&](const Task& task, Piece& piece) {
         if (task.kind == Task::Kind::Message) {
-            piece.err = task.message;
+            piece.err += task.message;
             piece.status = task.status;
             piece.isFile = false;
-            return piece;
+            return;
         }
         const FileOutcome outcome = task.kind == Task::Kind::File
                                         ? InspectFile(task.path.c_str(), asJson || line.details)
                                         : UnreadableFolder(task.systemError);
         piece.status = outcome.status;
-        if (outcome.status != kStatusOk) piece.err = ErrorLine(task.path.c_str(), outcome);
+        if (outcome.status != kStatusOk) piece.err += ErrorLine(task.path.c_str(), outcome);
         if (asJson) {
-            piece.out = json.Entry(task.path.c_str(), outcome);
-            return piece;
+            piece.out += json.Entry(task.path.c_str(), outcome);
+            return;
         }
         if (several) {
             // As head(1) does it; the blank line before all but the first is added in order.
@@ -129,7 +129,6 @@ int Inspect(const CommandLine& line) {
                 piece.out += '\n';
             }
         }
-        return piece;
     };
     steps.take = [&](Piece& piece) {
         if (piece.isFile) {

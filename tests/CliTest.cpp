@@ -243,6 +243,14 @@ constexpr char kAudioOnlyReport[] =
     "\tCompany:\t\tFraunhofer-Gesellschaft\n"
     "\t";
 
+// Its report, in every form, is larger than what a worker keeps of one file's output for the
+// next file.
+Bytes ManyStreamAvi() {
+    FileLayout layout;
+    layout.streams.assign(600, VideoStream("XVID", 25, 1, 100));
+    return samples::BuildAvi(layout);
+}
+
 Bytes WaveFile() { return ByteWriter().Id("RIFF").U32(4).Id("WAVE").bytes(); }
 
 // A JUNK chunk where the first stream list should begin.
@@ -718,6 +726,7 @@ TEST(CliArchiveTest, ManyJobsWriteExactlyWhatOneJobWritesInEveryForm) {
             case 1: tree.Add(name, JunkBeforeStreamList()); break;
             case 2: tree.Add(name, SeekBeforeStart()); break;
             case 3: tree.Add(name, AudioOnlyAvi()); break;
+            case 4: tree.Add(name, i % 30 == 4 ? ManyStreamAvi() : TwoStreamAvi()); break;
             default: tree.Add(name, TwoStreamAvi()); break;
         }
     }
