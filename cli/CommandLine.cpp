@@ -247,7 +247,7 @@ std::string HelpText() {
         "Unless standard output is a terminal, the output goes out in blocks of 64 KiB, and\n"
         "at the latest 0.1 s after it is made. More jobs pay where the storage is slow to\n"
         "answer (a cold disk, a network file system, a web server): the files then wait for\n"
-        "their reads side by side. From the page cache one job is as fast.\n"
+        "their reads side by side; from the page cache they pay only where cores are free.\n"
         "\n"
         "Exit status, for several FILEs the highest of theirs:\n"
         "  0   the report was written\n"
