@@ -290,6 +290,38 @@ TEST_F(RemoteCliTest, RecursiveLeavesWebAddressesAsFiles) {
     EXPECT_EQ(RunReport({"-r", server.Url("/")}).status, 1);
 }
 
+// Several transfers at once, local files among them: every form is what one job writes.
+TEST_F(RemoteCliTest, ParallelJobsOverWebAddressesWriteWhatOneJobWrites) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".avi";
+        samples::WriteFile((root.path() / name).string(), SampleAvi());
+    }
+    Nginx server(root.path());
+    for (int i = 0; i < 12; ++i) {
+        files.push_back(server.Url("/f" + std::to_string(i) + ".avi"));
+        if (i == 5) files.push_back(server.Url("/missing.avi"));
+        if (i == 8) files.push_back((root.path() / "f0.avi").string());
+    }
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{}, {"--json"}, {"--json-lines"}, {"--details"}}) {
+        SCOPED_TRACE(form.empty() ? "text" : form[0]);
+        std::vector<std::string> one = form;
+        one.insert(one.end(), {"-j", "1"});
+        one.insert(one.end(), files.begin(), files.end());
+        std::vector<std::string> four = form;
+        four.insert(four.end(), {"-j", "4"});
+        four.insert(four.end(), files.begin(), files.end());
+        const ToolRun serial = RunReport(one);
+        const ToolRun parallel = RunReport(four);
+        EXPECT_EQ(serial.status, 1);
+        EXPECT_NE(serial.err.find("HTTP 404"), std::string::npos) << serial.err;
+        EXPECT_EQ(parallel.status, serial.status);
+        EXPECT_EQ(parallel.out, serial.out);
+        EXPECT_EQ(parallel.err, serial.err);
+    }
+}
+
 TEST_F(RemoteCliTest, TimeoutOptionsTakeSeconds) {
     for (const char* wrong : {"--timeout=0", "--timeout=abc", "--timeout", "--connect-timeout=-1",
                               "--connect-timeout=100000", "--timeout=1s"}) {
