@@ -55,11 +55,11 @@ int StatusOf(std::string_view message) {
 
 }  // namespace
 
-FileOutcome InspectFile(const char* path, bool withRecords) {
+FileOutcome InspectFile(const char* path, bool withFacts) {
     FileOutcome outcome;
     RecordingSink sink;
     facts::FactsCollector collector;
-    OutcomeObserver observer(withRecords ? &collector : nullptr);
+    OutcomeObserver observer(withFacts ? &collector : nullptr);
     try {
         OpenAviFile(path, outcome.report, sink, kProgramName, &observer);
     } catch (const platform::FileException& error) {

@@ -25,7 +25,7 @@ struct FileOutcome {
 };
 
 // One inspection of `path`, as given; never throws for anything the file does.
-FileOutcome InspectFile(const char* path, bool withRecords);
+FileOutcome InspectFile(const char* path, bool withFacts);
 
 // The path as it may be shown: a web address without its user name and password.
 std::string ShownPath(const std::string& path);

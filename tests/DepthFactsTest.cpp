@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <functional>
 #include <string>
@@ -13,13 +14,13 @@
 
 #include <gtest/gtest.h>
 
-#include "facts/FactsCollector.h"
 #include "facts/Findings.h"
 #include "platform/ByteSource.h"
 #include "platform/File.h"
 #include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"
 #include "samples/AviBuilder.h"
+#include "tests/FactsInspection.h"
 #include "tests/TempFile.h"
 
 namespace kelvara::facts {
@@ -32,11 +33,6 @@ using samples::VideoStream;
 using testing::TempFile;
 using Bytes = std::vector<std::uint8_t>;
 
-class NoMessages final : public MessageSink {
-public:
-    void ShowMessage(std::string_view text, std::string_view, MessageIcon) override { ADD_FAILURE() << text; }
-};
-
 struct Inspected {
     FileFacts facts;
     std::string report;
@@ -45,15 +41,14 @@ struct Inspected {
 // One inspection with the collector; the report must be what an inspection without it writes.
 Inspected Inspect(const Bytes& bytes) {
     TempFile file(bytes);
-    NoMessages messages;
+    testing::NoMessages messages;
     RichTextDocument plain;
     OpenAviFile(file.path().c_str(), plain, messages);
     RichTextDocument view;
-    FactsCollector collector;
-    OpenAviFile(file.path().c_str(), view, messages, kApplicationName, &collector);
+    const std::optional<FileFacts> facts = testing::CollectFacts(file.path().c_str(), view);
     EXPECT_EQ(view.PlainText(), plain.PlainText());
-    EXPECT_TRUE(collector.facts.has_value());
-    return {collector.facts.value_or(FileFacts{}), view.PlainText()};
+    EXPECT_TRUE(facts.has_value());
+    return {facts.value_or(FileFacts{}), view.PlainText()};
 }
 
 StreamLayout Video(std::uint32_t width = 320, std::uint32_t height = 240) {
@@ -291,14 +286,12 @@ TEST(DepthFactsTest, AFailedExtraReadLeavesTheReportAlone) {
     const std::uint64_t headerEnd = 12 + 8 + hdrlSize;
     FailingSources failing(bytes, headerEnd);
     platform::File::SetRemoteSources(&failing);
-    NoMessages messages;
     RichTextDocument view;
-    FactsCollector collector;
-    OpenAviFile("failing:camera", view, messages, kApplicationName, &collector);
+    const std::optional<FileFacts> facts = testing::CollectFacts("failing:camera", view);
     platform::File::SetRemoteSources(nullptr);
     EXPECT_EQ(view.PlainText(), whole.report);
-    ASSERT_TRUE(collector.facts.has_value());
-    const DepthFacts& depth = collector.facts->depth;
+    ASSERT_TRUE(facts.has_value());
+    const DepthFacts& depth = facts->depth;
     EXPECT_TRUE(depth.readFailed);
     EXPECT_TRUE(depth.info.size() <= 1u);  // at most hdrl's IDIT, read with the header list
     EXPECT_FALSE(depth.idx1.has_value());

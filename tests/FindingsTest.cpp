@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "facts/FactsCollector.h"
-#include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"
 #include "samples/AviBuilder.h"
+#include "tests/FactsInspection.h"
 #include "tests/TempFile.h"
 
 namespace kelvara::facts {
@@ -68,20 +68,13 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-class NoMessages final : public MessageSink {
-public:
-    void ShowMessage(std::string_view text, std::string_view, MessageIcon) override { ADD_FAILURE() << text; }
-};
-
 std::vector<std::string> CodesOf(const Bytes& bytes) {
     TempFile file(bytes);
     RichTextDocument view;
-    NoMessages messages;
-    FactsCollector collector;
-    OpenAviFile(file.path().c_str(), view, messages, kApplicationName, &collector);
+    const std::optional<FileFacts> facts = testing::CollectFacts(file.path().c_str(), view);
     std::vector<std::string> codes;
-    if (collector.facts) {
-        for (const Finding& finding : FindingsOf(*collector.facts)) {
+    if (facts) {
+        for (const Finding& finding : FindingsOf(*facts)) {
             codes.emplace_back(CodeName(finding.code));
             EXPECT_FALSE(FindingSentence(finding).empty());
         }

@@ -65,12 +65,17 @@ done
 report="$scratch/root/usr/bin/kelvara-report"
 # Hardened as Debian builds: a dynamically linked PIE, with full RELRO and fortified calls.
 # (Read into variables first: grep -q stops reading early, which pipefail would count as failure.)
-elf_header=$(readelf -h "$report") segments=$(readelf -l "$report") dynamic=$(readelf -d "$report")
-symbols=$(readelf --dyn-syms -W "$report")
-grep -q 'Type:.*DYN' <<<"$elf_header" || fail "kelvara-report is not a PIE"
+# Sets elf_header, segments, dynamic and symbols for FILE, and checks what a program and a
+# module share: position-independent, full RELRO.
+read_hardened_elf() {  # FILE NAME
+  elf_header=$(readelf -h "$1") segments=$(readelf -l "$1") dynamic=$(readelf -d "$1")
+  symbols=$(readelf --dyn-syms -W "$1")
+  grep -q 'Type:.*DYN' <<<"$elf_header" || fail "$2 is not position-independent"
+  grep -q 'GNU_RELRO' <<<"$segments" || fail "$2 has no RELRO segment"
+  grep -qE 'FLAGS.*(BIND_NOW|NOW)' <<<"$dynamic" || fail "$2 is not bound now (partial RELRO)"
+}
+read_hardened_elf "$report" kelvara-report
 grep -q 'INTERP' <<<"$segments" || fail "kelvara-report is not linked dynamically"
-grep -q 'GNU_RELRO' <<<"$segments" || fail "kelvara-report has no RELRO segment"
-grep -qE 'FLAGS.*(BIND_NOW|NOW)' <<<"$dynamic" || fail "kelvara-report is not bound now (partial RELRO)"
 grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "kelvara-report lacks the PIE flag"
 # libcurl comes only with the web module, loaded at the first web address.
 ! grep -q 'NEEDED.*libcurl' <<<"$dynamic" || fail "kelvara-report itself needs libcurl: $dynamic"
@@ -79,11 +84,7 @@ grep -q '__[a-z]*_chk' <<<"$symbols" || fail "kelvara-report calls no fortified 
 # none of the program's own classes. (It is built fortified too, but none of its calls has a
 # fortified form, so no symbol shows it.)
 module="$scratch/root/$module_path"
-elf_header=$(readelf -h "$module") segments=$(readelf -l "$module") dynamic=$(readelf -d "$module")
-symbols=$(readelf --dyn-syms -W "$module")
-grep -q 'Type:.*DYN' <<<"$elf_header" || fail "the web module is not a shared object"
-grep -q 'GNU_RELRO' <<<"$segments" || fail "the web module has no RELRO segment"
-grep -qE 'FLAGS.*(BIND_NOW|NOW)' <<<"$dynamic" || fail "the web module is not bound now (partial RELRO)"
+read_hardened_elf "$module" "the web module"
 grep -q 'NEEDED.*libcurl\.so\.4' <<<"$dynamic" || fail "the web module does not use the system's libcurl"
 exported=$(awk '$7 != "UND" && $5 != "LOCAL" {print $8}' <<<"$symbols" | grep -i kelvara || true)
 [ "$exported" = "kelvara_make_web_sources_v1" ] || fail "the web module exports: $exported"
