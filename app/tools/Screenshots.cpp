@@ -1,6 +1,7 @@
 // Grabs the main dialog with the report of a file, the About box and the Header Details of the
 // file, to PNG pictures for the README. Usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
@@ -52,33 +53,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
+    // Shows a modal dialog, grabs it once it has been drawn, then closes it.
+    const auto grabModal = [&](QDialog& modal, const QString& name) {
+        QTimer::singleShot(200, &modal, [&modal, &output, &status, name] {
+            if (!modal.grab().save(output.filePath(name))) {
+                status = 1;
+            }
+            modal.accept();
+        });
+        modal.exec();
+    };
     QTimer::singleShot(200, [&] {
         if (!dialog.grab().save(output.filePath(QStringLiteral("kelvara-main.png")))) {
             status = 1;
         }
         kelvara::app::AboutDialog about(&dialog);
         about.Create();
-        about.show();
-        QTimer::singleShot(200, &about, [&] {
-            if (!about.grab().save(output.filePath(QStringLiteral("kelvara-about.png")))) {
-                status = 1;
-            }
-            about.accept();
-        });
-        about.exec();
+        grabModal(about, QStringLiteral("kelvara-about.png"));
         // The report view's Header Details, for the file shown.
         if (!dialog.shownFacts()) {
             status = 1;
         } else {
             kelvara::app::HeaderDetailsDialog details(*dialog.shownFacts(), &dialog);
-            details.show();
-            QTimer::singleShot(200, &details, [&] {
-                if (!details.grab().save(output.filePath(QStringLiteral("kelvara-details.png")))) {
-                    status = 1;
-                }
-                details.accept();
-            });
-            details.exec();
+            grabModal(details, QStringLiteral("kelvara-details.png"));
         }
         app.quit();
     });
