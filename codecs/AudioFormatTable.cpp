@@ -159,14 +159,19 @@ constexpr char kUnknownWaveFormat[] = "Unknown Wave Format";
 }  // namespace
 
 void LookUpAudioFormat(std::int32_t formatTag, char* nameBuffer, char* companyBuffer) {
+    FindAudioFormat(formatTag, nameBuffer, companyBuffer);
+}
+
+bool FindAudioFormat(std::int32_t formatTag, char* nameBuffer, char* companyBuffer) {
     std::memcpy(nameBuffer, kUnknownWaveFormat, sizeof kUnknownWaveFormat);
     for (const AudioFormatEntry* row = AudioFormatTable; row->formatTag >= 0; ++row) {
         if (row->formatTag == formatTag) {
             CopyCatalogueText(nameBuffer, row->name);
             CopyCatalogueText(companyBuffer, row->company);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace kelvara

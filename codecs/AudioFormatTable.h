@@ -20,5 +20,7 @@ extern const AudioFormatEntry AudioFormatTable[kAudioFormatRows + 1];
 // Always writes the name; writes the company only when the tag is found.
 // Both buffers must hold at least kCatalogueTextBytes characters.
 void LookUpAudioFormat(std::int32_t formatTag, char* nameBuffer, char* companyBuffer);
+// The same, telling whether a row matched.
+bool FindAudioFormat(std::int32_t formatTag, char* nameBuffer, char* companyBuffer);
 
 }  // namespace kelvara

@@ -215,7 +215,9 @@ static_assert(HasExactlyTheDataRows(), "video table must hold 163 filled rows an
 
 constexpr char kUnknownVideoFormat[] = "Unknown Video Format";
 
-bool KeyMatches(const char (&key)[5], const std::uint8_t* code) {
+}  // namespace
+
+bool VideoCodeMatches(const char (&key)[5], const std::uint8_t* code) {
     for (std::size_t i = 0; i < 4; ++i) {
         const auto keyByte = static_cast<std::uint8_t>(key[i]);
         const std::uint8_t codeByte = code[i];
@@ -229,17 +231,20 @@ bool KeyMatches(const char (&key)[5], const std::uint8_t* code) {
     return true;
 }
 
-}  // namespace
-
 void LookUpVideoCodec(const std::uint8_t* code, char* nameBuffer, char* companyBuffer) {
+    FindVideoCodec(code, nameBuffer, companyBuffer);
+}
+
+bool FindVideoCodec(const std::uint8_t* code, char* nameBuffer, char* companyBuffer) {
     std::memcpy(nameBuffer, kUnknownVideoFormat, sizeof kUnknownVideoFormat);
     for (const VideoCodecEntry* row = VideoCodecTable; row->fourCC[0] != '-'; ++row) {
-        if (KeyMatches(row->fourCC, code)) {
+        if (VideoCodeMatches(row->fourCC, code)) {
             CopyCatalogueText(nameBuffer, row->name);
             CopyCatalogueText(companyBuffer, row->company);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 }  // namespace kelvara

@@ -53,6 +53,15 @@ std::optional<double> LongestExactSeconds(const FileFacts& facts) {
     return longest;
 }
 
+std::optional<double> MainHeaderSeconds(const FileFacts& facts) {
+    const std::uint32_t microseconds = ReadLe32<kDwMicroSecPerFrame>(facts.mainHeader);
+    std::uint32_t frames = ReadLe32<kDwTotalFrames>(facts.mainHeader);
+    // An OpenDML file counts only the first RIFF's frames there; dmlh counts them all.
+    if (facts.depth.dmlhTotalFrames && *facts.depth.dmlhTotalFrames > frames) frames = *facts.depth.dmlhTotalFrames;
+    if (microseconds == 0 || frames == 0) return std::nullopt;
+    return static_cast<double>(frames) * microseconds / 1e6;
+}
+
 std::optional<std::uint64_t> FileBitRate(const FileFacts& facts) {
     const auto seconds = LongestExactSeconds(facts);
     if (!seconds) return std::nullopt;
@@ -90,20 +99,6 @@ bool HasSuperIndex(const FileFacts& facts) {
     return false;
 }
 
-std::string FourCCText(const std::uint8_t* bytes) {
-    std::string text;
-    for (int i = 0; i < 4; ++i) {
-        if (bytes[i] >= 0x20 && bytes[i] < 0x7F && bytes[i] != '\\') {
-            text += static_cast<char>(bytes[i]);
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", bytes[i]);
-            text += escaped;
-        }
-    }
-    return text;
-}
-
 std::vector<Finding> FindingsOf(const FileFacts& facts) {
     std::vector<Finding> findings;
     const std::uint64_t riffEnd = std::uint64_t{facts.riffSize} + 8;
@@ -113,6 +108,7 @@ std::vector<Finding> FindingsOf(const FileFacts& facts) {
     }
     const std::int32_t mainWidth = ReadLeSigned32<kDwWidth>(facts.mainHeader);
     const std::int32_t mainHeight = ReadLeSigned32<kDwHeight>(facts.mainHeader);
+    bool timeChecked = false;
     for (std::size_t i = 0; i < facts.streamFacts.size() && i < facts.streams.size(); ++i) {
         const StreamFacts& stream = facts.streamFacts[i];
         const std::int64_t number = StreamNumber(i);
@@ -139,13 +135,14 @@ std::vector<Finding> FindingsOf(const FileFacts& facts) {
                 findings.push_back({FindingCode::FrameSizeMismatch,
                                     {number, std::int64_t{width}, height, std::int64_t{mainWidth}, std::int64_t{mainHeight}}});
             }
-            const std::uint32_t rate = ReadLe32<kDwRate>(header), scale = ReadLe32<kDwScale>(header);
-            const auto shown = AviHeaderReader::RunningSeconds(header);
+            // The first video stream against the main header's own running time, which players
+            // show where they take the length from there.
             const auto exact = ExactSeconds(header);
-            if (shown && exact && rate % scale != 0 && std::fabs(static_cast<double>(*shown) - *exact) >= 1.0) {
-                findings.push_back({FindingCode::TimeOff,
-                                    {number, *exact, std::int64_t{rate / scale}, static_cast<std::int64_t>(*shown)}});
+            const auto declared = MainHeaderSeconds(facts);
+            if (!timeChecked && exact && declared && std::fabs(*exact - *declared) >= 1.0) {
+                findings.push_back({FindingCode::TimeOff, {number, *exact, *declared}});
             }
+            timeChecked = true;
         } else if (ReadLe16<kWFormatTag>(stream.waveFormat) == kWaveFormatPcm) {
             const std::int64_t channels = ReadLe16<kNChannels>(stream.waveFormat);
             const std::int64_t bits = ReadLe16<kWBitsPerSample>(stream.waveFormat);
@@ -223,9 +220,9 @@ std::string FindingSentence(const Finding& f) {
             return stream + " is " + N(f, 1) + "x" + N(f, 2) + ", but the report shows the main header's " + N(f, 3) +
                    "x" + N(f, 4);
         case FindingCode::TimeOff: {
-            char text[160];
-            std::snprintf(text, sizeof text, "%s runs %.3f s, but the report, timed at %lld whole frames per second, shows %lld s",
-                          stream.c_str(), f.Real(1), static_cast<long long>(f.Number(2)), static_cast<long long>(f.Number(3)));
+            char text[200];
+            std::snprintf(text, sizeof text, "%s runs %.3f s, but the main header's frame count and frame time make %.3f s",
+                          stream.c_str(), f.Real(1), f.Real(2));
             return text;
         }
         case FindingCode::PcmBlockAlign:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "facts/FileFacts.h"
+#include "reader/FourCC.h"
 
 namespace kelvara::facts {
 
@@ -18,7 +19,7 @@ enum class FindingCode {
     NoFormatChunk,      // stream number
     CodecMismatch,      // stream number, handler text, compression text
     FrameSizeMismatch,  // stream number, bitmap width, height, main header width, height
-    TimeOff,            // stream number, exact seconds (double), whole frames per second, shown seconds
+    TimeOff,            // first video stream's number, its exact seconds, the main header's seconds (doubles)
     PcmBlockAlign,      // stream number, block align, channels, bits per sample, expected block align
     PcmByteRate,        // stream number, average bytes per second, samples per second, expected
     OpenDmlFrames,      // main header's total frames, dmlh's total frames
@@ -46,9 +47,12 @@ std::string_view CodeName(FindingCode code);
 std::string FindingSentence(const Finding& finding);
 
 // A stream's exact running time, length x scale / rate in seconds; none where the rate or the
-// scale is 0. Not the report's time: AviHeaderReader::RunningSeconds gives that, in whole
-// seconds at the whole frame rate.
+// scale is 0. The report shows it rounded down to whole seconds (AviHeaderReader::RunningSeconds).
 std::optional<double> ExactSeconds(const StreamHeaderRecord& streamHeader);
+
+// The main header's running time: total frames (dmlh's where larger) x microseconds per frame;
+// none where either is 0.
+std::optional<double> MainHeaderSeconds(const FileFacts& facts);
 
 // The longest stream's exact running time; none where no stream has one above 0.
 std::optional<double> LongestExactSeconds(const FileFacts& facts);
@@ -68,8 +72,7 @@ inline constexpr std::uint16_t kVbrMinBlockAlign = 960;
 // vprp's dwFrameAspectRatio as "x:y", the high and the low 16 bits.
 std::string AspectRatioText(const VideoPropertiesRecord& properties);
 
-// Four bytes as text; bytes that are not printable ASCII as \xNN.
-std::string FourCCText(const std::uint8_t* bytes);
+using kelvara::FourCCText;
 
 // Whether the main header says there is an index (AVIF_HASINDEX).
 bool HasIndexFlag(const MainHeaderRecord& mainHeader);

@@ -6,8 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "codecs/AudioFormatTable.h"
-#include "codecs/VideoCodecTable.h"
+#include "codecs/StreamCodecName.h"
 #include "reader/FourCC.h"
 
 namespace kelvara {
@@ -25,6 +24,16 @@ constexpr std::int32_t WrappedDifference(std::int32_t n, std::uint32_t fixed) {
 constexpr std::size_t kMaxGrowthRecords = 4096;
 
 }  // namespace
+
+std::optional<std::uint16_t> SubFormatTag(const WaveExtensionRecord& extension) {
+    static constexpr std::uint8_t kGuidTail[] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                                 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    if (std::memcmp(extension.data() + kSubFormat + 4, kGuidTail, sizeof kGuidTail) != 0 ||
+        extension[kSubFormat + 2] != 0 || extension[kSubFormat + 3] != 0) {
+        return std::nullopt;
+    }
+    return ReadLe16<kSubFormat>(extension);
+}
 
 AviHeaderReader::~AviHeaderReader() = default;
 
@@ -136,6 +145,8 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
     StreamHeaderRecord streamHeader{};
     VideoFormatRecord videoFormat{};
     AudioFormatRecord audioFormat{};
+    WaveExtensionRecord waveExtension{};
+    bool extensionRead = false;
 
     const std::uint64_t listAt = GetPosition();
     Read(identifier.bytes.data(), 4);
@@ -162,8 +173,9 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
                                          : std::numeric_limits<double>::quiet_NaN();
         }
         FormatDuration(streamHeader, record.durationText);
-        LookUpVideoCodec(streamHeader.data() + kFccHandler, record.codecName, record.codecCompany);
         StreamFacts& kept = facts[static_cast<std::size_t>(index)];
+        kept.catalogue = NameVideoCodec(streamHeader.data() + kFccHandler, videoFormat.data() + kBiCompression,
+                                        record.codecName, record.codecCompany);
         kept.format = StreamFacts::Format::Bitmap;
         kept.streamHeader = streamHeader;
         kept.bitmapHeader = videoFormat;
@@ -172,8 +184,11 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
         record.kind = StreamKind::Audio;
         record.widthOrSampleRate = ReadLeSigned32<kNSamplesPerSec>(audioFormat);
         record.heightOrChannels = ReadLe16<kNChannels>(audioFormat);
-        LookUpAudioFormat(ReadLe16<kWFormatTag>(audioFormat), record.codecName, record.codecCompany);
         StreamFacts& kept = facts[static_cast<std::size_t>(index)];
+        kept.waveExtension = extensionRead ? std::optional(waveExtension) : std::nullopt;
+        const auto subFormat = kept.waveExtension ? SubFormatTag(*kept.waveExtension) : std::nullopt;
+        kept.catalogue = NameAudioFormat(ReadLe16<kWFormatTag>(audioFormat), subFormat, record.codecName,
+                                         record.codecCompany);
         kept.format = StreamFacts::Format::Wave;
         kept.streamHeader = streamHeader;
         kept.waveFormat = audioFormat;
@@ -192,6 +207,7 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
         std::int32_t skip = 0;
         enum class Fill { None, Video, Audio } fill = Fill::None;
         std::int32_t chunkSize = 0;
+        std::int32_t extensionSeekBack = 0;  // bytes of the extension read beyond the record
         auto readChunkSize = [&] {
             Read(size.data(), size.size());
             chunkSize = ReadLeSigned32<0>(size);
@@ -221,12 +237,24 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
             } else {
                 // A 16-byte PCM WAVEFORMAT is over-read by 4 bytes; the skip steps back so the
                 // next chunk starts where its size says.
-                Read(audioFormat.data(), audioFormat.size());
+                const std::size_t arrived = Read(audioFormat.data(), audioFormat.size());
                 advance += kAudioFormatBytes;
                 if (chunkSize != static_cast<std::int32_t>(kAudioFormatBytes)) {
                     skip = WrappedDifference(chunkSize, kAudioFormatBytes);
                 }
                 fill = Fill::Audio;
+                extensionRead = false;
+                // WAVE_FORMAT_EXTENSIBLE names its format in the extension that follows, in the
+                // same chunk. The skip is then shortened by what arrived, so the walk goes on
+                // exactly where it would have.
+                if (arrived == kAudioFormatBytes &&
+                    ReadLe16<kWFormatTag>(audioFormat) == kWaveFormatExtensible &&
+                    ReadLe16<kCbSize>(audioFormat) >= kWaveExtensionChunkBytes - kWaveFormatExBytes &&
+                    chunkSize >= static_cast<std::int32_t>(kWaveExtensionChunkBytes)) {
+                    const std::size_t more = Read(waveExtension.data(), waveExtension.size());
+                    extensionRead = more == waveExtension.size();
+                    extensionSeekBack = static_cast<std::int32_t>(more);
+                }
             }
         } else if (identifier.MatchesIgnoringCase(kStrnId) || identifier.MatchesIgnoringCase(kJunkId)) {
             readChunkSize();
@@ -243,9 +271,10 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
         if (advance <= 0 || consumed + advance > kInt32Max) {
             return false;
         }
-        if (skip != 0) {
-            Seek(skip, SeekPosition::current);
+        if (skip != extensionSeekBack) {
+            Seek(std::int64_t{skip} - extensionSeekBack, SeekPosition::current);
         }
+        extensionSeekBack = 0;
         if (fill == Fill::Video) {
             fillAsVideo();
         } else if (fill == Fill::Audio) {
@@ -289,16 +318,9 @@ std::optional<std::uint64_t> AviHeaderReader::RunningSeconds(const StreamHeaderR
     if (rate == 0 || scale == 0) {
         return std::nullopt;
     }
-    const std::uint32_t framesPerSecond = rate / scale;
-    std::uint64_t seconds = 0;
-    if (framesPerSecond != 0) {
-        // Whole seconds at the whole frame rate: the frame count rounded down to whole
-        // seconds' worth of frames. Unsigned, so 2^31 frames and more count forward.
-        seconds = (length - length % framesPerSecond) / framesPerSecond;
-    } else {
-        // Below one frame per second there is no whole rate to time by; use the true one.
-        seconds = std::uint64_t{length} * scale / rate;
-    }
+    // Whole seconds at the true rate, exactly: the product needs 64 bits, and rounding down
+    // keeps every whole-rate stream's time as the whole-rate count gave it.
+    const std::uint64_t seconds = std::uint64_t{length} * scale / rate;
     if (seconds / 3600 > 999) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "codecs/ExtendedCatalogue.h"
 #include "platform/File.h"
 #include "reader/AviRecords.h"
 #include "reader/StreamInfo.h"
@@ -24,7 +25,14 @@ struct StreamFacts {
     StreamHeaderRecord streamHeader{};
     VideoFormatRecord bitmapHeader{};  // with Format::Bitmap
     AudioFormatRecord waveFormat{};    // with Format::Wave
+    // WAVE_FORMAT_EXTENSIBLE's extension, where the chunk held one whole.
+    std::optional<WaveExtensionRecord> waveExtension;
+    Catalogue catalogue = Catalogue::None;  // which table named the compression
 };
+
+// The format tag in WAVE_FORMAT_EXTENSIBLE's SubFormat GUID, where the GUID is a KSDATAFORMAT
+// one (a tag followed by the fixed 12 bytes); none for a vendor's own GUID.
+std::optional<std::uint16_t> SubFormatTag(const WaveExtensionRecord& extension);
 
 class AviHeaderReader : public platform::File {
 public:
@@ -53,11 +61,10 @@ public:
     std::uint32_t HeaderListSize() const { return headerListSize; }
     const std::vector<StreamFacts>& Facts() const { return facts; }
 
-    // Running time as "H:MM:SS" at the whole frame rate dwRate / dwScale, or "Unknown" when it
-    // has no such form within nine characters.
+    // Running time as "H:MM:SS", or "Unknown" when it has no such form within nine characters.
     static void FormatDuration(const StreamHeaderRecord& header, char (&durationText)[10]);
-    // The whole seconds that running time shows; none where it reads "Unknown". Not the
-    // stream's exact length: facts::ExactSeconds gives that.
+    // The whole seconds that running time shows, dwLength x dwScale / dwRate rounded down;
+    // none where it reads "Unknown" (a rate or scale of 0, or 1000 hours and more).
     static std::optional<std::uint64_t> RunningSeconds(const StreamHeaderRecord& header);
 
 private:

@@ -61,6 +61,15 @@ inline constexpr std::size_t kWFormatTag = 0, kNChannels = 2, kNSamplesPerSec = 
                              kNBlockAlign = 12, kWBitsPerSample = 14;
 using AudioFormatRecord = Record<kAudioFormatBytes>;
 
+// WAVEFORMATEXTENSIBLE's 22 bytes after WAVEFORMATEX, kept from offset 20 of "strf" on (the 20
+// bytes read before it end with cbSize and two bytes of wValidBitsPerSample).
+inline constexpr std::size_t kWaveExtensionBytes = 20;
+inline constexpr std::size_t kWaveFormatExBytes = 18, kWaveExtensionChunkBytes = 40;
+inline constexpr std::size_t kCbSize = 16;  // in AudioFormatRecord
+inline constexpr std::size_t kDwChannelMask = 0, kSubFormat = 4;  // in WaveExtensionRecord
+inline constexpr std::size_t kSubFormatBytes = 16;
+using WaveExtensionRecord = Record<kWaveExtensionBytes>;
+
 using SizeRecord = Record<4>;
 
 }  // namespace kelvara

@@ -1,5 +1,7 @@
 #include "reader/FourCC.h"
 
+#include <cstdio>
+
 #include "platform/AsciiCase.h"
 
 namespace kelvara {
@@ -15,6 +17,20 @@ bool FourCC::MatchesIgnoringCase(const FourCC& other) const {
         }
     }
     return true;
+}
+
+std::string FourCCText(const std::uint8_t* bytes) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        if (bytes[i] >= 0x20 && bytes[i] < 0x7F && bytes[i] != '\\') {
+            text += static_cast<char>(bytes[i]);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", bytes[i]);
+            text += escaped;
+        }
+    }
+    return text;
 }
 
 }  // namespace kelvara

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace kelvara {
 
@@ -21,6 +22,9 @@ struct FourCC {
     // early, so an identifier with a NUL inside matches no four-letter identifier.
     bool MatchesIgnoringCase(const FourCC& other) const;
 };
+
+// Four bytes as text; bytes that are not printable ASCII, and the backslash, as \xNN.
+std::string FourCCText(const std::uint8_t* bytes);
 
 inline constexpr FourCC kRiffId = FourCC::FromText("RIFF");
 inline constexpr FourCC kAviFormId = FourCC::FromText("AVI ");

@@ -84,16 +84,25 @@ std::vector<std::uint8_t> StreamList(const StreamLayout& stream) {
     if (video) {
         // BITMAPINFOHEADER
         format.U32(40).U32(stream.bitmapWidth).U32(stream.bitmapHeight).U16(1).U16(24);
-        format.Id(stream.fccHandler).U32(stream.bitmapWidth * stream.bitmapHeight * 3).Zeros(16);
+        format.Id(stream.compression.value_or(stream.fccHandler)).U32(stream.bitmapWidth * stream.bitmapHeight * 3).Zeros(16);
     } else {
         // WAVEFORMATEX with cbSize 0
         const std::uint32_t blockAlign = stream.blockAlign != 0 ? stream.blockAlign : stream.channels * 2u;
         const std::uint32_t avgBytes = stream.avgBytesPerSec != 0 ? stream.avgBytesPerSec : stream.samplesPerSec * blockAlign;
         format.U16(stream.formatTag).U16(stream.channels).U32(stream.samplesPerSec);
-        format.U32(avgBytes).U16(static_cast<std::uint16_t>(blockAlign)).U16(16).U16(0);
+        format.U32(avgBytes).U16(static_cast<std::uint16_t>(blockAlign)).U16(16);
+        if (stream.subFormatTag) {
+            // valid bits, channel mask, then the GUID {tag-0000-0010-8000-00AA00389B71}
+            format.U16(22).U16(16).U32(3).U16(*stream.subFormatTag).U16(0).U16(0).U16(0x0010);
+            format.Bytes({0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
+        } else {
+            format.U16(0);
+        }
     }
     std::vector<std::uint8_t> formatBytes = format.bytes();
-    const std::uint32_t formatSize = stream.formatSize != 0 ? stream.formatSize : video ? 40 : 18;
+    const std::uint32_t formatSize = stream.formatSize != 0 ? stream.formatSize
+                                     : video || stream.subFormatTag ? 40
+                                                                    : 18;
     formatBytes.resize(formatSize, 0);
     list.Id("strf").U32(formatSize).Bytes(formatBytes);
     if (formatSize % 2 != 0) {

@@ -38,6 +38,7 @@ struct VideoProperties {
 struct StreamLayout {
     std::string fccType = "vids";
     std::string fccHandler = "DIB ";
+    std::optional<std::string> compression;  // the bitmap header's; none: the handler
     std::uint32_t scale = 1;
     std::uint32_t rate = 25;
     std::uint32_t length = 0;
@@ -49,7 +50,9 @@ struct StreamLayout {
     std::uint16_t formatTag = 1;
     std::uint16_t channels = 2;
     std::uint32_t samplesPerSec = 44100;
-    std::uint32_t formatSize = 0;  // 0: 40 for video, 18 for audio
+    std::uint32_t formatSize = 0;  // 0: 40 for video, 18 (40 with a sub-format) for audio
+    // WAVE_FORMAT_EXTENSIBLE's extension (cbSize 22) with this tag in a KSDATAFORMAT GUID.
+    std::optional<std::uint16_t> subFormatTag;
     std::string name;              // written as a "strn" chunk when not empty (with its NUL)
     // Audio: 0 gives channels x 2 bytes, and samples per second times that.
     std::uint16_t blockAlign = 0;

@@ -100,7 +100,7 @@ TEST(ReadMainHeaderTest, AcceptsAWellFormedFileAndReportsBothKinds) {
     EXPECT_EQ(v.widthOrSampleRate, 320);
     EXPECT_EQ(v.heightOrChannels, 240);
     EXPECT_DOUBLE_EQ(v.frameRate, 29.97);
-    EXPECT_STREQ(v.durationText, "0:01:33");  // 2697 frames timed at 29 per second
+    EXPECT_STREQ(v.durationText, "0:01:29");  // 2697 frames at 29.97 per second: 89.99 s
     EXPECT_STREQ(v.codecName, "Intel Indeo Video 5.0");
     EXPECT_STREQ(v.codecCompany, "Intel Corporation");
     const StreamInfo& a = walk.records[1];
@@ -226,15 +226,15 @@ TEST(ReadStreamListTest, RecordsOfUnusualLists) {
              EXPECT_EQ(r.kind, StreamKind::Audio);
              EXPECT_EQ(r.widthOrSampleRate, 7);
              EXPECT_EQ(r.heightOrChannels, 3);
-             EXPECT_STREQ(r.codecName, "Unknown Wave Format");
+             EXPECT_STREQ(r.codecName, "Unknown Wave Format (0x0008)");
              EXPECT_STREQ(r.codecCompany, "");
          }},
         {"second format chunk refills", RawList(samples::Concat(samples::Concat(StrfChunk(audio), StrfChunk(text)),
                                                                 StrhChunk(video))),
          [](const StreamInfo& r) { EXPECT_EQ(r.widthOrSampleRate, 7); }},
-        {"unknown video code", samples::StreamList(VideoStream("DX50", 25, 1, 1)),
+        {"unknown video code", samples::StreamList(VideoStream("QQ9\x01", 25, 1, 1)),
          [](const StreamInfo& r) {
-             EXPECT_STREQ(r.codecName, "Unknown Video Format");
+             EXPECT_STREQ(r.codecName, "Unknown Video Format (QQ9\\x01)");
              EXPECT_STREQ(r.codecCompany, "");
          }},
     };

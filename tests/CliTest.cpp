@@ -199,14 +199,14 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 // ---- fixtures --------------------------------------------------------------------------
 
-// Video 320x240 at 2997/100 fps for 2610 frames (90 s at the whole rate 29), then mono PCM.
+// Video 320x240 at 2997/100 fps for 2610 frames (87.09 s), then mono PCM.
 Bytes TwoStreamAvi() { return samples::TwoStreamExampleAvi(); }
 
 constexpr char kTwoStreamReport[] =
     "  General:\n"
     "\tType:\t\t\tAVI\n"
     "\tStreams:\t\t2\n"
-    "\tTime:\t\t\t0:01:30\n"
+    "\tTime:\t\t\t0:01:27\n"
     "\t\n"
     "  Stream 1:\n"
     "\tType:\t\t\tVideo\n"
@@ -379,7 +379,7 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_EQ(document["outcome"], "ok");
     EXPECT_EQ(document["status"], 0);
     EXPECT_EQ(document["streamCount"], 2);
-    EXPECT_EQ(document["time"], "0:01:30");
+    EXPECT_EQ(document["time"], "0:01:27");
     ASSERT_EQ(document["streams"].size(), 2u);
 
     Json& video = document["streams"][0];
@@ -389,7 +389,7 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_EQ(video["frameHeight"], 240);
     ASSERT_TRUE(video["frameRate"].is_number_float());
     EXPECT_DOUBLE_EQ(video["frameRate"].get<double>(), 29.97);
-    EXPECT_EQ(video["duration"], "0:01:30");
+    EXPECT_EQ(video["duration"], "0:01:27");
     EXPECT_EQ(video["compression"], "Intel Indeo Video 5.0");
     EXPECT_EQ(video["company"], "Intel Corporation");
     EXPECT_FALSE(video.contains("samplingRate"));
@@ -440,9 +440,8 @@ TEST(CliTest, JsonGivesTheHeaderFactsAsTheFileWasBuilt) {
     EXPECT_EQ(audio["waveFormat"]["averageBytesPerSecond"], 44100);
     EXPECT_FALSE(audio.contains("bitmapHeader"));
 
-    ASSERT_EQ(document["findings"].size(), 2u) << document["findings"].dump();
+    ASSERT_EQ(document["findings"].size(), 1u) << document["findings"].dump();
     EXPECT_EQ(document["findings"][0]["code"], "frame-size-mismatch");
-    EXPECT_EQ(document["findings"][1]["code"], "time-off");  // 87 s shown as 90 s
 }
 
 TEST(CliTest, JsonForSeveralFilesIsAnArrayInArgumentOrder) {
@@ -668,7 +667,7 @@ TEST(CliBatchTest, DetailsFollowTheReportAndTextStaysAsItWasWithoutThem) {
     const std::string block = details.out.substr(plain.out.size());
     for (const char* expected : {"\nHeader facts:\n", "  main header ", "width=320 height=240", "stream 1 header",
                                  "handler=IV50", "stream 1 bitmap", "stream 2 wave", "formatTagHex=0x0001",
-                                 "frame-size-mismatch", "time-off"}) {
+                                 "frame-size-mismatch"}) {
         EXPECT_NE(block.find(expected), std::string::npos) << expected << " in\n" << block;
     }
 }

@@ -71,6 +71,7 @@ FileLayout Camera() {
     video.videoProperties->frameWidth = 720, video.videoProperties->frameHeight = 576;
     video.videoProperties->fieldsPerFrame = 2;
     video.videoProperties->verticalRefreshRate = 50;
+    video.length = 750;  // every RIFF's frames, as dmlh counts them
     StreamLayout audio = AudioStream(0x55, 2, 44100);
     audio.name = "Commentary";  // odd with its NUL: padded
     audio.sampleSize = 0;
@@ -129,8 +130,8 @@ TEST(DepthFactsTest, ACameraFileGivesEveryFact) {
     EXPECT_EQ(AudioBitRate(facts.streamFacts[1]), 128000u);
     EXPECT_TRUE(IsVariableBitRate(facts.streamFacts[1]));
     EXPECT_FALSE(IsVariableBitRate(facts.streamFacts[0]));
-    // 250 frames at 25 per second: the longest stream runs 10 s.
-    EXPECT_EQ(FileBitRate(facts), facts.fileLength * 8 / 10);
+    // 750 frames at 25 per second: the longest stream runs 30 s.
+    EXPECT_EQ(FileBitRate(facts), facts.fileLength * 8 / 30);
     std::vector<std::string> codes;
     for (const Finding& finding : FindingsOf(facts)) codes.emplace_back(CodeName(finding.code));
     EXPECT_EQ(codes, std::vector<std::string>{"opendml-frames"});

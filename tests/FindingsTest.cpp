@@ -42,6 +42,7 @@ Bytes OpenDml(std::uint32_t mainFrames, std::uint32_t dmlhFrames, std::vector<st
     FileLayout layout;
     StreamLayout video = CleanVideo();
     video.superIndexEntries = static_cast<std::uint32_t>(avix.size() + 1);
+    video.length = dmlhFrames;  // strh counts the frames of every RIFF
     layout.streams = {video};
     layout.totalFrames = mainFrames;
     layout.odmlTotalFrames = dmlhFrames;
@@ -111,20 +112,39 @@ const std::vector<FindingCase> kCases = {
          return bytes;
      },
      {}},
-    {"FractionalRateMovesTheTime",
+    // The main header's 40 ms frames against the stream's length at its own rate.
+    {"MainHeaderTimeDiffers",
      [] {
+         FileLayout layout;
          StreamLayout video = CleanVideo();
-         video.rate = 30000, video.scale = 1001, video.length = 5395;  // 180 s, shown as 186 s
-         return Avi({video});
+         video.rate = 30000, video.scale = 1001, video.length = 5395;  // 180.0 s
+         layout.streams = {video};
+         layout.totalFrames = 5395;  // 215.8 s at 40 ms a frame
+         return samples::BuildAvi(layout);
      },
      {"time-off"}},
-    {"FractionalRateWithinASecond",
+    {"MainHeaderTimeWithinASecond",
      [] {
+         FileLayout layout;
          StreamLayout video = CleanVideo();
-         video.rate = 30000, video.scale = 1001, video.length = 290;  // 9.68 s, shown as 10 s
-         return Avi({video});
+         video.rate = 30000, video.scale = 1001, video.length = 5395;  // 180.0 s
+         layout.streams = {video};
+         layout.totalFrames = 4512;  // 180.48 s
+         return samples::BuildAvi(layout);
      },
      {}},
+    {"FractionalRateAloneIsNoFinding",  // the report's time is the true one now
+     [] {
+         FileLayout layout;
+         StreamLayout video = CleanVideo();
+         video.rate = 30000, video.scale = 1001, video.length = 5395;
+         layout.streams = {video};
+         return samples::BuildAvi(layout);
+     },
+     {}},
+    {"OpenDmlFramesCountForTheMainHeaderTime",
+     [] { return OpenDml(100, 250, {}); },  // dmlh's 250 frames of 40 ms: the stream's 10 s
+     {"opendml-frames"}},
     {"BitmapSizeDiffersFromTheMainHeader",
      [] {
          StreamLayout video = CleanVideo();

@@ -52,7 +52,7 @@ Bytes SeekBeforeStart() {
 }
 
 const std::string kTwoStreamReport =
-    "  General:\n\tType:\t\t\tAVI\n\tStreams:\t\t2\n\tTime:\t\t\t0:01:30\n\t\n"
+    "  General:\n\tType:\t\t\tAVI\n\tStreams:\t\t2\n\tTime:\t\t\t0:01:27\n\t\n"
     "  Stream 1:\n\tType:\t\t\tVideo\n\tFrame Size:\t\t320x240\n\tFps:\t\t\t29.970\n"
     "\tCompression:\tIntel Indeo Video 5.0\n\tCompany:\t\tIntel Corporation\n\t\n"
     "  Stream 2:\n\tType:\t\t\tAudio\n\tSampling Rate:\t22050 Hz\n\tChannels:\t\t1\n"
