@@ -91,6 +91,19 @@ QString Describe(const facts::Finding& finding) {
     }
 }
 
+// The report's compression and company, and which table named them.
+QString CodecText(const StreamInfo& stream, const StreamFacts& headers) {
+    QString text = QString::fromUtf8(facts::FieldText(stream.codecName));
+    const std::string company = facts::FieldText(stream.codecCompany);
+    if (!company.empty()) text += QStringLiteral(", ") + QString::fromUtf8(company);
+    switch (headers.catalogue) {
+        case Catalogue::Original: return text + QStringLiteral(" (original catalogue)");
+        case Catalogue::Extended: return text + QStringLiteral(" (extended catalogue)");
+        case Catalogue::None: break;
+    }
+    return text + QStringLiteral(" (in no catalogue)");
+}
+
 }  // namespace
 
 HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget* parent) : QDialog(parent) {
@@ -158,6 +171,7 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
         }
         const auto seconds = facts::ExactSeconds(headers.streamHeader);
         Row(section, QStringLiteral("exact running time"), seconds ? Seconds(*seconds) : QStringLiteral("unknown"));
+        Row(section, QStringLiteral("compression"), CodecText(stream, headers));
         AddFields(Row(section, QStringLiteral("stream header")), facts::StreamHeaderFields(headers.streamHeader));
         if (headers.format == StreamFacts::Format::Bitmap) {
             AddFields(Row(section, QStringLiteral("bitmap header")), facts::BitmapHeaderFields(headers.bitmapHeader));

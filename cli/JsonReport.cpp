@@ -70,6 +70,8 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
     entry["company"] = facts::FieldText(stream.codecCompany);
 
     const StreamFacts& headers = facts.streamFacts[index];
+    const char* catalogue = CatalogueName(headers.catalogue);
+    entry["catalogue"] = catalogue != nullptr ? Json(catalogue) : Json(nullptr);
     const facts::StreamDepth* depth = facts.DepthOf(index);
     if (headers.format == StreamFacts::Format::None) {
         entry["streamHeader"] = nullptr;
@@ -228,6 +230,16 @@ std::string JsonReport::Finish() const {
     return added_ == 0 ? "[]\n" : "\n]\n";
 }
 
+// The report's compression and company, and which table named them.
+static std::string CodecText(const StreamInfo& stream, const StreamFacts& headers) {
+    std::string text = facts::FieldText(stream.codecName);
+    const std::string company = facts::FieldText(stream.codecCompany);
+    if (!company.empty()) text += ", " + company;
+    const char* catalogue = CatalogueName(headers.catalogue);
+    text += catalogue != nullptr ? std::string(" (") + catalogue + " catalogue)" : std::string(" (in no catalogue)");
+    return text;
+}
+
 std::string DetailsText(const FileOutcome& outcome) {
     if (outcome.status != kStatusOk || !outcome.facts) return {};
     const facts::FileFacts& facts = *outcome.facts;
@@ -250,6 +262,7 @@ std::string DetailsText(const FileOutcome& outcome) {
             }
             const auto seconds = facts::ExactSeconds(headers.streamHeader);
             Line(text, name + " length", seconds ? RealText(*seconds) + " s" : "unknown (a rate or scale of 0)");
+            Line(text, name + " codec", CodecText(stream, headers));
         }
         if (depth != nullptr && depth->name) Line(text, name + " name", OneLine(*depth->name));
         if (depth != nullptr && depth->superIndexEntries) {

@@ -20,6 +20,16 @@ extern const std::size_t kExtendedAudioFormatRows;
 // Which table named a code.
 enum class Catalogue { None, Original, Extended };
 
+// "original" or "extended"; none where no table named the code.
+inline const char* CatalogueName(Catalogue catalogue) {
+    switch (catalogue) {
+        case Catalogue::Original: return "original";
+        case Catalogue::Extended: return "extended";
+        case Catalogue::None: break;
+    }
+    return nullptr;
+}
+
 // The extended rows alone: case folded, a NUL ends the code, as the original lookup does.
 // Writes name and company and returns true only when a row matches.
 bool LookUpExtendedVideoCodec(const std::uint8_t* code, char* nameBuffer, char* companyBuffer);

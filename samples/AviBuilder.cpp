@@ -157,13 +157,14 @@ std::vector<std::uint8_t> List(std::string_view type, const std::vector<std::uin
 }
 
 std::vector<std::uint8_t> HeaderChain(std::uint32_t streamCount, std::uint32_t width, std::uint32_t height,
-                                      std::uint32_t mainHeaderSize, std::uint32_t flags, std::uint32_t totalFrames) {
+                                      std::uint32_t mainHeaderSize, std::uint32_t flags, std::uint32_t totalFrames,
+                                      std::uint32_t microSecPerFrame) {
     ByteWriter chain;
     chain.Id("RIFF").U32(0).Id("AVI ").Id("LIST").U32(0).Id("hdrl").Id("avih").U32(mainHeaderSize);
     // MainAVIHeader: microseconds per frame, max bytes per second, padding, flags, total
     // frames, initial frames, streams, suggested buffer size, width, height, reserved.
     ByteWriter header;
-    header.U32(40000).U32(0).U32(0).U32(flags).U32(totalFrames).U32(0).U32(streamCount).U32(0);
+    header.U32(microSecPerFrame).U32(0).U32(0).U32(flags).U32(totalFrames).U32(0).U32(streamCount).U32(0);
     header.U32(width).U32(height).Zeros(16);
     std::vector<std::uint8_t> headerBytes = header.bytes();
     headerBytes.resize(mainHeaderSize, 0);
@@ -175,7 +176,8 @@ std::vector<std::uint8_t> BuildAvi(const FileLayout& layout) {
     const auto count = layout.streamCount >= 0 ? static_cast<std::uint32_t>(layout.streamCount)
                                              : static_cast<std::uint32_t>(layout.streams.size());
     ByteWriter file;
-    file.Bytes(HeaderChain(count, layout.width, layout.height, layout.mainHeaderSize, layout.flags, layout.totalFrames));
+    file.Bytes(HeaderChain(count, layout.width, layout.height, layout.mainHeaderSize, layout.flags, layout.totalFrames,
+                            layout.microSecPerFrame));
     for (const StreamLayout& stream : layout.streams) {
         file.Bytes(StreamList(stream));
     }

@@ -73,6 +73,7 @@ struct FileLayout {
     std::size_t moviPayload = 0;  // bytes of a "movi" list after the header list
     std::uint32_t flags = 0x10;   // the main header's: AVIF_HASINDEX
     std::uint32_t totalFrames = 0;
+    std::uint32_t microSecPerFrame = 40000;
     std::optional<std::uint32_t> odmlTotalFrames;  // "LIST odml" with "dmlh" at the end of "hdrl"
     std::string headerListIdit;                    // "IDIT" in "hdrl" after the last stream list
     // Top level between "hdrl" and "movi": "LIST INFO" with these tags (texts written with a
@@ -95,7 +96,8 @@ std::vector<std::uint8_t> StreamList(const StreamLayout& stream);
 // "RIFF" size "AVI " "LIST" size "hdrl" "avih" n and the main header, without stream lists.
 std::vector<std::uint8_t> HeaderChain(std::uint32_t streamCount, std::uint32_t width, std::uint32_t height,
                                       std::uint32_t mainHeaderSize = 56, std::uint32_t flags = 0x10,
-                                      std::uint32_t totalFrames = 0);
+                                      std::uint32_t totalFrames = 0,
+                                      std::uint32_t microSecPerFrame = 40000);
 
 // A chunk: id, size, payload and RIFF's pad byte after an odd size.
 std::vector<std::uint8_t> Chunk(std::string_view id, const std::vector<std::uint8_t>& payload);

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
         audio.name = "Audio";
         layout.streams = {video, audio};
         layout.totalFrames = 5395;
+        layout.microSecPerFrame = 33367;  // 1001/30000 s
         layout.info = {{"ISFT", "make-sample-avi"}, {"INAM", "Sample"}, {"ICRD", "2026-01-01"}};
     } else {
         for (long i = 0; i < streams; ++i) {
