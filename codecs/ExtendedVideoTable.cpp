@@ -283,6 +283,7 @@ constexpr VideoCodecEntry ExtendedVideoCodecTable[] = {
     {"AYUV", "Uncompressed 4:4:4:4 (AYUV)", ""},
     {"yuv4", "Uncompressed 4:2:0 packed", ""},
     {"2vuy", "Uncompressed YUV 4:2:2 (2vuy)", ""},
+    {"yuv2", "Uncompressed YUV 4:2:2 (yuv2)", ""},
     {"HDYC", "Uncompressed YUV 4:2:2 (BT.709)", ""},
     {"IYUV", "Uncompressed YUV 4:2:0 planar (IYUV)", ""},
     {"NV12", "Uncompressed YUV 4:2:0 (NV12)", ""},
