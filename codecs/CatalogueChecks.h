@@ -38,8 +38,9 @@ constexpr bool VideoRowsFit(const VideoCodecEntry (&table)[N], std::size_t rows)
     if (rows + 1 != N || table[rows].fourCC[0] != '-') return false;
     for (std::size_t i = 0; i < rows; ++i) {
         const VideoCodecEntry& row = table[i];
-        // A leading '-' would end the table early.
-        if (row.fourCC[0] == '-' || row.fourCC[4] != '\0' || !RowTextsFit(row.name, row.company)) return false;
+        // An empty key is the original's "Uncompressed" row; a leading '-' would end the table early.
+        if (row.fourCC[0] == '\0' || row.fourCC[0] == '-' || row.fourCC[4] != '\0') return false;
+        if (!RowTextsFit(row.name, row.company)) return false;
     }
     return true;
 }
