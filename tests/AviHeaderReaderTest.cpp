@@ -201,7 +201,7 @@ TEST(ReadStreamListTest, OddNameChunkHidesTheRestOfItsListOnly) {
 TEST(ReadStreamListTest, RecordsOfUnusualLists) {
     const StreamLayout video = VideoStream("DIV3", 25, 1, 100);
     const StreamLayout audio = AudioStream(0x0002, 2, 22050);
-    StreamLayout text = AudioStream(0x0008, 3, 7);
+    StreamLayout text = AudioStream(0x7777, 3, 7);
     text.fccType = "txts";
     ByteWriter movi, emptyList;
     movi.Id("LIST").U32(12).Id("movi").Zeros(8);
@@ -226,7 +226,7 @@ TEST(ReadStreamListTest, RecordsOfUnusualLists) {
              EXPECT_EQ(r.kind, StreamKind::Audio);
              EXPECT_EQ(r.widthOrSampleRate, 7);
              EXPECT_EQ(r.heightOrChannels, 3);
-             EXPECT_STREQ(r.codecName, "Unknown Wave Format (0x0008)");
+             EXPECT_STREQ(r.codecName, "Unknown Wave Format (0x7777)");
              EXPECT_STREQ(r.codecCompany, "");
          }},
         {"second format chunk refills", RawList(samples::Concat(samples::Concat(StrfChunk(audio), StrfChunk(text)),
