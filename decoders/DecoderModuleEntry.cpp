@@ -1,0 +1,340 @@
+// The decoder module: which installed GStreamer elements and libavcodec decoders would play a
+// stream, and which Debian packages bring a missing one. Only its table is exported; the C++
+// inside stays here, behind plain C.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
+#include <gst/riff/riff-media.h>
+#include <gst/riff/riff-read.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <apt-pkg/configuration.h>
+#include <apt-pkg/error.h>
+#include <apt-pkg/fileutl.h>
+#include <apt-pkg/indexfile.h>
+#include <apt-pkg/init.h>
+#include <apt-pkg/metaindex.h>
+#include <apt-pkg/pkgsystem.h>
+#include <apt-pkg/sourcelist.h>
+#include <apt-pkg/tagfile.h>
+
+#include "decoders/DecoderModule.h"
+
+namespace {
+
+std::uint16_t Le16(const unsigned char* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
+std::uint32_t Le32(const unsigned char* bytes) {
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
+// AVIStreamHeader, BITMAPINFOHEADER and WAVEFORMATEX fields at their offsets.
+constexpr std::size_t kStreamHeaderBytes = 48, kBitmapHeaderBytes = 40, kWaveFormatBytes = 18;
+constexpr std::size_t kWaveExtensionEnd = 40;  // WAVEFORMATEXTENSIBLE's SubFormat ends here
+constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
+
+// The tag in a KSDATAFORMAT SubFormat GUID: two bytes of tag, then these fixed fourteen.
+std::uint16_t SubFormatTag(const unsigned char* guid, std::uint16_t otherwise) {
+    static constexpr unsigned char kTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    return std::memcmp(guid + 2, kTail, sizeof kTail) == 0 ? Le16(guid) : otherwise;
+}
+
+struct Stream {
+    bool video = false;
+    gst_riff_strh strh{};
+    gst_riff_strf_vids vids{};
+    gst_riff_strf_auds auds{};
+    std::vector<unsigned char> audioExtra;  // what follows WAVEFORMATEX's cbSize
+    std::uint32_t code = 0;                 // biCompression, or the format tag
+};
+
+bool Parse(const KelvaraDecoderQuestion& question, Stream& stream) {
+    if (question.strh == nullptr || question.strhSize < kStreamHeaderBytes || question.strf == nullptr) return false;
+    const unsigned char* h = question.strh;
+    stream.strh = gst_riff_strh{Le32(h), Le32(h + 4), Le32(h + 8), Le32(h + 12), Le32(h + 16), Le32(h + 20),
+                                Le32(h + 24), Le32(h + 28), Le32(h + 32), Le32(h + 36), Le32(h + 40), Le32(h + 44)};
+    const unsigned char* f = question.strf;
+    if (question.kind == KELVARA_DECODER_VIDEO) {
+        if (question.strfSize < kBitmapHeaderBytes) return false;
+        stream.video = true;
+        stream.vids = gst_riff_strf_vids{Le32(f),      Le32(f + 4),  Le32(f + 8),  Le16(f + 12),
+                                         Le16(f + 14), Le32(f + 16), Le32(f + 20), Le32(f + 24),
+                                         Le32(f + 28), Le32(f + 32), Le32(f + 36)};
+        stream.code = stream.vids.compression;
+        return true;
+    }
+    if (question.kind != KELVARA_DECODER_AUDIO || question.strfSize < kWaveFormatBytes) return false;
+    stream.auds = gst_riff_strf_auds{Le16(f), Le16(f + 2), Le32(f + 4), Le32(f + 8), Le16(f + 12), Le16(f + 14)};
+    stream.code = stream.auds.format;
+    if (stream.auds.format == kWaveFormatExtensible && question.strfSize >= kWaveExtensionEnd) {
+        stream.audioExtra.assign(f + kWaveFormatBytes, f + kWaveExtensionEnd);
+        stream.code = SubFormatTag(f + kWaveExtensionEnd - 16, stream.auds.format);
+    }
+    return true;
+}
+
+template <class T, void (*Free)(T*)>
+struct Freer {
+    void operator()(T* pointer) const {
+        if (pointer != nullptr) Free(pointer);
+    }
+};
+void FreeCaps(GstCaps* caps) { gst_caps_unref(caps); }
+void FreeText(gchar* text) { g_free(text); }
+void FreeFeatures(GList* list) { gst_plugin_feature_list_free(list); }
+using Caps = std::unique_ptr<GstCaps, Freer<GstCaps, FreeCaps>>;
+using Text = std::unique_ptr<gchar, Freer<gchar, FreeText>>;
+using Features = std::unique_ptr<GList, Freer<GList, FreeFeatures>>;
+
+// A package and the caps its list says it decodes.
+struct PackageDecoders {
+    std::string name;
+    std::vector<Caps> caps;
+};
+
+// What an answer points into.
+struct AnswerStore {
+    std::deque<std::string> texts;
+    std::vector<KelvaraDecoderElement> elements;
+    std::vector<const char*> packages;
+};
+
+// The answer and its store, freed together. Standard layout, so that the C struct handed out
+// is also the address of the whole.
+struct Answer {
+    KelvaraDecoderAnswer c{};
+    AnswerStore* store = new AnswerStore;
+
+    Answer() = default;
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+    ~Answer() { delete store; }
+
+    const char* Keep(std::string text) { return store->texts.emplace_back(std::move(text)).c_str(); }
+};
+static_assert(std::is_standard_layout_v<Answer>);
+
+}  // namespace
+
+struct KelvaraDecoderSession {
+    std::string gstreamerProblem;  // empty where GStreamer started
+    std::once_flag packagesRead;
+    std::vector<PackageDecoders> packages;
+    std::string packagesProblem;
+
+    void ReadPackages();
+    void AskGStreamer(const Stream& stream, Answer& answer);
+    static void AskFfmpeg(const Stream& stream, Answer& answer);
+};
+
+// Debian's package lists name the caps a package decodes in "Gstreamer-Decoders", separated by
+// ';'. Read once, through libapt-pkg, from the lists `apt-get update` left.
+void KelvaraDecoderSession::ReadPackages() {
+    std::size_t lists = 0;
+    if (!pkgInitConfig(*_config) || !pkgInitSystem(*_config, _system)) {
+        packagesProblem = "APT's configuration could not be read";
+        _error->Discard();
+        return;
+    }
+    pkgSourceList sources;
+    if (!sources.ReadMainList()) {
+        packagesProblem = "APT's sources could not be read";
+        _error->Discard();
+        return;
+    }
+    for (metaIndex* const meta : sources) {
+        for (const IndexTarget& target : meta->GetIndexTargets()) {
+            if (target.Option(IndexTarget::CREATED_BY) != "Packages") continue;
+            const std::string file = target.Option(IndexTarget::EXISTING_FILENAME);
+            if (file.empty()) continue;
+            FileFd fd(file, FileFd::ReadOnly, FileFd::Extension);
+            if (!fd.IsOpen()) continue;
+            ++lists;
+            pkgTagFile tags(&fd);
+            pkgTagSection section;
+            while (tags.Step(section)) {
+                std::string field = section.FindS("Gstreamer-Decoders");
+                if (field.empty()) continue;
+                PackageDecoders package{section.FindS("Package"), {}};
+                std::replace(field.begin(), field.end(), '\n', ' ');  // a folded field
+                for (std::size_t start = 0; start <= field.size();) {
+                    std::size_t end = field.find(';', start);
+                    if (end == std::string::npos) end = field.size();
+                    const std::string one = field.substr(start, end - start);
+                    if (one.find_first_not_of(' ') != std::string::npos) {
+                        if (GstCaps* caps = gst_caps_from_string(one.c_str())) package.caps.emplace_back(caps);
+                    }
+                    start = end + 1;
+                }
+                const auto same = std::find_if(packages.begin(), packages.end(),
+                                               [&](const PackageDecoders& p) { return p.name == package.name; });
+                if (same == packages.end()) {
+                    packages.push_back(std::move(package));
+                } else {
+                    // Another suite's version of it: what either says it decodes.
+                    for (Caps& caps : package.caps) same->caps.push_back(std::move(caps));
+                }
+            }
+        }
+    }
+    _error->Discard();
+    if (lists == 0) packagesProblem = "the APT cache has no package lists (apt-get update has not run)";
+}
+
+void KelvaraDecoderSession::AskGStreamer(const Stream& stream, Answer& answer) {
+    if (!gstreamerProblem.empty()) {
+        answer.c.gstreamer = KELVARA_FAMILY_UNAVAILABLE;
+        answer.c.gstreamerReason = gstreamerProblem.c_str();
+        return;
+    }
+    gst_riff_strh strh = stream.strh;
+    Caps caps;
+    if (stream.video) {
+        gst_riff_strf_vids vids = stream.vids;
+        caps.reset(gst_riff_create_video_caps(stream.code, &strh, &vids, nullptr, nullptr, nullptr));
+    } else {
+        gst_riff_strf_auds auds = stream.auds;
+        GstBuffer* extra = nullptr;
+        if (!stream.audioExtra.empty()) {
+            extra = gst_buffer_new_memdup(stream.audioExtra.data(), stream.audioExtra.size());
+        }
+        gint reorder[18];
+        caps.reset(gst_riff_create_audio_caps(static_cast<guint16>(stream.auds.format), &strh, &auds, extra, nullptr,
+                                              nullptr, reorder));
+        if (extra != nullptr) gst_buffer_unref(extra);
+    }
+    if (caps == nullptr || gst_caps_is_empty(caps.get())) return;  // unknown to GStreamer
+    answer.c.gstreamer = KELVARA_FAMILY_KNOWN;
+    const Text capsText(gst_caps_to_string(caps.get()));
+    answer.c.caps = answer.Keep(capsText.get());
+    const GstStructure* structure = gst_caps_get_structure(caps.get(), 0);
+    const std::string_view media = gst_structure_get_name(structure);
+    if (media == "video/x-raw" || media == "audio/x-raw") answer.c.raw = 1;
+
+    // What a player's decodebin would try: decoders of marginal rank or better.
+    const Features all(gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_MARGINAL));
+    Features fit(gst_element_factory_list_filter(all.get(), caps.get(), GST_PAD_SINK, FALSE));
+    fit.reset(g_list_sort(fit.release(), gst_plugin_feature_rank_compare_func));
+    for (GList* item = fit.get(); item != nullptr; item = item->next) {
+        GstPluginFeature* feature = GST_PLUGIN_FEATURE(item->data);
+        const char* longName = gst_element_factory_get_metadata(GST_ELEMENT_FACTORY(feature), GST_ELEMENT_METADATA_LONGNAME);
+        const char* plugin = gst_plugin_feature_get_plugin_name(feature);
+        answer.store->elements.push_back({answer.Keep(gst_plugin_feature_get_name(feature)),
+                                   answer.Keep(longName != nullptr ? longName : ""),
+                                   answer.Keep(plugin != nullptr ? plugin : ""), gst_plugin_feature_get_rank(feature)});
+    }
+    answer.c.elements = answer.store->elements.data();
+    answer.c.elementCount = answer.store->elements.size();
+    if (!answer.store->elements.empty() || answer.c.raw) return;
+
+    const Text description(gst_pb_utils_get_decoder_description(caps.get()));
+    if (description != nullptr) answer.c.description = answer.Keep(description.get());
+    // The installer wants fixed caps; the headers leave few fields open, if any.
+    Caps fixed(gst_caps_fixate(gst_caps_copy(caps.get())));
+    const Text detail(gst_missing_decoder_installer_detail_new(fixed.get()));
+    if (detail != nullptr) answer.c.installerDetail = answer.Keep(detail.get());
+
+    std::call_once(packagesRead, [this] { ReadPackages(); });
+    if (!packagesProblem.empty()) {
+        answer.c.packagesProblem = packagesProblem.c_str();
+        return;
+    }
+    for (const PackageDecoders& package : packages) {
+        const bool decodes = std::any_of(package.caps.begin(), package.caps.end(),
+                                         [&](const Caps& theirs) { return gst_caps_can_intersect(theirs.get(), caps.get()); });
+        if (decodes) answer.store->packages.push_back(package.name.c_str());
+    }
+    answer.c.packages = answer.store->packages.data();
+    answer.c.packageCount = answer.store->packages.size();
+}
+
+void KelvaraDecoderSession::AskFfmpeg(const Stream& stream, Answer& answer) {
+    // As FFmpeg's AVI demuxer maps them: the bitmap header's compression, the format tag.
+    const AVCodecTag* const tables[] = {stream.video ? avformat_get_riff_video_tags() : avformat_get_riff_audio_tags(),
+                                        nullptr};
+    const AVCodecID id = av_codec_get_id(tables, stream.code);
+    if (id == AV_CODEC_ID_NONE) return;
+    answer.c.ffmpeg = KELVARA_FAMILY_KNOWN;
+    answer.c.codec = avcodec_get_name(id);
+    const AVCodec* decoder = avcodec_find_decoder(id);
+    answer.c.decoder = decoder != nullptr ? decoder->name : nullptr;
+    if (answer.c.gstreamer != KELVARA_FAMILY_KNOWN) {
+        answer.c.raw = id == AV_CODEC_ID_RAWVIDEO ||
+                       (id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT && id != AV_CODEC_ID_PCM_ALAW &&
+                        id != AV_CODEC_ID_PCM_MULAW);
+    }
+}
+
+namespace {
+
+KelvaraDecoderSession* Open() {
+    try {
+        auto session = std::make_unique<KelvaraDecoderSession>();
+        GError* error = nullptr;
+        if (gst_init_check(nullptr, nullptr, &error)) {
+            gst_pb_utils_init();
+            gst_riff_init();
+            // The installer detail names the program asking.
+            if (g_get_prgname() == nullptr) g_set_prgname(program_invocation_short_name);
+        } else {
+            session->gstreamerProblem = std::string("GStreamer could not start: ") +
+                                        (error != nullptr && error->message != nullptr ? error->message : "unknown error");
+            if (error != nullptr) g_error_free(error);
+        }
+        return session.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+KelvaraDecoderAnswer* Ask(KelvaraDecoderSession* session, const KelvaraDecoderQuestion* question) {
+    try {
+        auto answer = std::make_unique<Answer>();
+        Stream stream;
+        if (session != nullptr && question != nullptr && Parse(*question, stream)) {
+            session->AskGStreamer(stream, *answer);
+            KelvaraDecoderSession::AskFfmpeg(stream, *answer);
+        }
+        return &answer.release()->c;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void Release(KelvaraDecoderAnswer* answer) {
+    // The C struct is the first member of a standard-layout Answer: the same address.
+    delete reinterpret_cast<Answer*>(answer);
+}
+
+int UpdateRegistry(KelvaraDecoderSession* session) {
+    if (session == nullptr || !session->gstreamerProblem.empty()) return 0;
+    return gst_update_registry() ? 1 : 0;
+}
+
+constexpr KelvaraDecoderTable kTable{1, Open, Ask, Release, UpdateRegistry};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const KelvaraDecoderTable* kelvara_decoder_table_v1(void) {
+    static_assert(std::is_same_v<decltype(&kelvara_decoder_table_v1), KelvaraDecoderTableFunction>);
+    return &kTable;
+}
