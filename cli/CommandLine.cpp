@@ -29,6 +29,7 @@ enum LongOnly : int {
     kJson = 256,
     kJsonLines,
     kDetails,
+    kDecoders,
     kColor,
     kFilesFrom,
     kProgress,
@@ -42,6 +43,7 @@ constexpr option kLongOptions[] = {
     {"json", no_argument, nullptr, kJson},
     {"json-lines", no_argument, nullptr, kJsonLines},
     {"details", no_argument, nullptr, kDetails},
+    {"decoders", no_argument, nullptr, kDecoders},
     {"recursive", no_argument, nullptr, 'r'},
     {"color", optional_argument, nullptr, kColor},
     {"files-from", required_argument, nullptr, kFilesFrom},
@@ -124,6 +126,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             case kJson: line.json = true; break;
             case kJsonLines: line.jsonLines = true; break;
             case kDetails: line.details = true; break;
+            case kDecoders: line.decoders = true; break;
             case kProgress: line.progress = true; break;
             case kFilesFrom: line.fileLists.push_back(optarg); break;
             case 'j': {
@@ -202,7 +205,9 @@ std::string HelpText() {
         "      --json-lines     print one compact JSON object per file, a line each, as\n"
         "                         each file is done\n"
         "      --details        after each text report, the header facts and the findings\n"
-        "  -r, --recursive      inspect every file whose name ends in .avi (in any letter\n"
+        "      --decoders       with --json, --json-lines or --details: per stream, the\n"
+        "                         installed GStreamer and FFmpeg decoders that play it, or\n"
+        "                         the Debian packages that would bring one\n"        "  -r, --recursive      inspect every file whose name ends in .avi (in any letter\n"
         "                         case) in the folders among the FILEs and below them,\n"
         "                         sorted by name; symbolic links to folders are not followed\n"
         "      --color[=WHEN]   style the report with ANSI escapes; WHEN is 'always' (the\n"

@@ -25,6 +25,7 @@ struct CommandLine {
     bool json = false;
     bool jsonLines = false;  // one compact object per file, a line each
     bool details = false;    // the header facts and findings after each text report
+    bool decoders = false;   // with JSON or --details: which installed decoders play each stream
     bool recursive = false;  // folders among the FILEs: every *.avi below them
     ColorMode color = ColorMode::Auto;
     // For files at web addresses, per file.

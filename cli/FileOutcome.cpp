@@ -86,6 +86,11 @@ FileOutcome InspectFile(const char* path, bool withFacts) {
     return outcome;
 }
 
+void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup) {
+    if (outcome.status != kStatusOk || !outcome.facts) return;
+    for (const StreamFacts& stream : outcome.facts->streamFacts) outcome.decoders.push_back(lookup.Ask(stream));
+}
+
 std::string ShownPath(const std::string& path) { return platform::MaskCredentials(path); }
 
 std::string ErrorLine(const char* path, const FileOutcome& outcome) {

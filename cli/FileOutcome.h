@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "decoders/StreamDecoders.h"
 #include "facts/FileFacts.h"
 #include "report/RichTextDocument.h"
 
@@ -22,10 +24,15 @@ struct FileOutcome {
     bool messageNamesPath = false;  // the message already quotes the path
     RichTextDocument report;        // the finished report, on success
     std::optional<facts::FileFacts> facts;  // on success, when asked for
+    // With --decoders: one answer per record of the facts, none for a stream without a format.
+    std::vector<std::optional<decoders::StreamDecoders>> decoders;
 };
 
 // One inspection of `path`, as given; never throws for anything the file does.
 FileOutcome InspectFile(const char* path, bool withFacts);
+
+// Asks `lookup` about every stream of a successful outcome with facts.
+void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup);
 
 // The path as it may be shown: a web address without its user name and password.
 std::string ShownPath(const std::string& path);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -98,6 +99,49 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
     return entry;
 }
 
+Json DecodersJson(const std::optional<decoders::StreamDecoders>& answer) {
+    if (!answer) return nullptr;
+    Json entry;
+    entry["needed"] = answer->needed;
+    entry["playable"] = answer->playable;
+    const decoders::GStreamerAnswer& gstreamer = answer->gstreamer;
+    if (gstreamer.state == decoders::Family::Unavailable) {
+        entry["gstreamer"] = {{"unavailable", gstreamer.reason}};
+    } else if (gstreamer.state == decoders::Family::Known) {
+        Json elements = Json::array();
+        for (const decoders::GStreamerElement& element : gstreamer.elements) {
+            elements.push_back(
+                {{"name", element.name}, {"longName", element.longName}, {"plugin", element.plugin}, {"rank", element.rank}});
+        }
+        entry["gstreamer"] = {{"caps", gstreamer.caps},
+                              {"elements", std::move(elements)},
+                              {"installerDetail", OrNull(gstreamer.installerDetail)},
+                              {"packages", gstreamer.packages}};
+    } else {
+        entry["gstreamer"] = nullptr;
+    }
+    const decoders::FfmpegAnswer& ffmpeg = answer->ffmpeg;
+    if (ffmpeg.state == decoders::Family::Unavailable) {
+        entry["ffmpeg"] = {{"unavailable", ffmpeg.reason}};
+    } else if (ffmpeg.state == decoders::Family::Known) {
+        entry["ffmpeg"] = {{"codec", ffmpeg.codec}, {"decoder", OrNull(ffmpeg.decoder)}};
+    } else {
+        entry["ffmpeg"] = nullptr;
+    }
+    return entry;
+}
+
+// The streams that need a decoder which neither family has: (stream number, sentence).
+std::vector<std::pair<std::string, std::string>> NoDecoderFindings(const FileOutcome& outcome) {
+    std::vector<std::pair<std::string, std::string>> findings;
+    for (std::size_t j = 0; j < outcome.decoders.size(); ++j) {
+        if (outcome.decoders[j] && outcome.decoders[j]->MissingDecoder()) {
+            findings.emplace_back("no-decoder", decoders::NoDecoderSentence(j + 1, *outcome.decoders[j]));
+        }
+    }
+    return findings;
+}
+
 Json FileEntry(const char* path, const FileOutcome& outcome) {
     Json entry;
     entry["path"] = ShownPath(path);
@@ -114,6 +158,7 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
             // The report gives other kinds no section either.
             if (facts.streams[j].kind == StreamKind::Video || facts.streams[j].kind == StreamKind::Audio) {
                 streams.push_back(StreamEntry(facts, j));
+                if (j < outcome.decoders.size()) streams.back()["decoders"] = DecodersJson(outcome.decoders[j]);
             }
         }
         entry["streams"] = std::move(streams);
@@ -124,6 +169,9 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
         Json findings = Json::array();
         for (const facts::Finding& finding : facts::FindingsOf(facts)) {
             findings.push_back({{"code", facts::CodeName(finding.code)}, {"message", facts::FindingSentence(finding)}});
+        }
+        for (const auto& [code, message] : NoDecoderFindings(outcome)) {
+            findings.push_back({{"code", code}, {"message", message}});
         }
         entry["findings"] = std::move(findings);
     }
@@ -271,6 +319,9 @@ std::string DetailsText(const FileOutcome& outcome) {
         if (depth != nullptr && depth->videoProperties) {
             Line(text, name + " vprp", Pairs(VideoPropertiesFields(*depth->videoProperties)));
         }
+        if (j < outcome.decoders.size() && outcome.decoders[j]) {
+            Line(text, name + " decoders", decoders::DecodersText(*outcome.decoders[j]));
+        }
         if (headers.format == StreamFacts::Format::Wave) {
             const auto bitRate = facts::AudioBitRate(headers);
             Line(text, name + " bit rate", (bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown")) +
@@ -283,12 +334,14 @@ std::string DetailsText(const FileOutcome& outcome) {
     const auto bitRate = facts::FileBitRate(facts);
     Line(text, "  file bit rate", bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown (no running time)"));
     const std::vector<facts::Finding> findings = facts::FindingsOf(facts);
-    if (findings.empty()) {
+    const auto noDecoder = NoDecoderFindings(outcome);
+    if (findings.empty() && noDecoder.empty()) {
         Line(text, "  findings", "none");
     }
     for (const facts::Finding& finding : findings) {
         Line(text, "  " + std::string(facts::CodeName(finding.code)), facts::FindingSentence(finding));
     }
+    for (const auto& [code, message] : noDecoder) Line(text, "  " + code, message);
     return text;
 }
 

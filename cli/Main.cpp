@@ -76,7 +76,7 @@ void ProduceTasks(const CommandLine& line, Feed& feed) {
     }
 }
 
-int Inspect(const CommandLine& line) {
+int Inspect(const CommandLine& line, const decoders::DecoderLookup& decoderLookup) {
     const bool asJson = line.json || line.jsonLines;
     // With -r or a list the number of files is not known before the end: every report gets its
     // header, and JSON is an array.
@@ -100,9 +100,10 @@ int Inspect(const CommandLine& line) {
             piece.isFile = false;
             return;
         }
-        const FileOutcome outcome = task.kind == Task::Kind::File
-                                        ? InspectFile(task.path.c_str(), asJson || line.details)
-                                        : UnreadableFolder(task.systemError);
+        FileOutcome outcome = task.kind == Task::Kind::File ? InspectFile(task.path.c_str(), asJson || line.details)
+                                                            : UnreadableFolder(task.systemError);
+        // The text report has no place for them.
+        if (line.decoders && (asJson || line.details)) AddDecoders(outcome, decoderLookup);
         piece.status = outcome.status;
         if (outcome.status != kStatusOk) piece.err += ErrorLine(task.path.c_str(), outcome);
         if (asJson) {
@@ -167,6 +168,8 @@ int Run(int argc, const char* const* argv) {
     httpOptions.totalTimeout = line.timeout;
     const platform::WebModuleSources webFiles(httpOptions);
     platform::File::SetRemoteSources(&webFiles);
+    // Loaded, with GStreamer's registry, at the first stream asked about.
+    const decoders::DecoderLookup decoderLookup;
     switch (line.action) {
         case CommandLine::Action::Help:
             return WriteAll(STDOUT_FILENO, HelpText()) ? 0 : WriteFailed(errno);
@@ -178,7 +181,7 @@ int Run(int argc, const char* const* argv) {
         case CommandLine::Action::Inspect:
             break;
     }
-    return Inspect(line);
+    return Inspect(line, decoderLookup);
 }
 
 }  // namespace

@@ -286,24 +286,32 @@ void KelvaraDecoderSession::AskFfmpeg(const Stream& stream, Answer& answer) {
 
 namespace {
 
+// One session per process, however many loaders ask: gst_init runs once.
+KelvaraDecoderSession* StartSession() {
+    auto session = std::make_unique<KelvaraDecoderSession>();
+    GError* error = nullptr;
+    if (gst_init_check(nullptr, nullptr, &error)) {
+        gst_pb_utils_init();
+        gst_riff_init();
+        // The installer detail names the program asking.
+        if (g_get_prgname() == nullptr) g_set_prgname(program_invocation_short_name);
+    } else {
+        session->gstreamerProblem = std::string("GStreamer could not start: ") +
+                                    (error != nullptr && error->message != nullptr ? error->message : "unknown error");
+        if (error != nullptr) g_error_free(error);
+    }
+    return session.release();
+}
+
 KelvaraDecoderSession* Open() {
+    static std::once_flag started;
+    static KelvaraDecoderSession* session = nullptr;
     try {
-        auto session = std::make_unique<KelvaraDecoderSession>();
-        GError* error = nullptr;
-        if (gst_init_check(nullptr, nullptr, &error)) {
-            gst_pb_utils_init();
-            gst_riff_init();
-            // The installer detail names the program asking.
-            if (g_get_prgname() == nullptr) g_set_prgname(program_invocation_short_name);
-        } else {
-            session->gstreamerProblem = std::string("GStreamer could not start: ") +
-                                        (error != nullptr && error->message != nullptr ? error->message : "unknown error");
-            if (error != nullptr) g_error_free(error);
-        }
-        return session.release();
+        std::call_once(started, [] { session = StartSession(); });
     } catch (...) {
         return nullptr;
     }
+    return session;
 }
 
 KelvaraDecoderAnswer* Ask(KelvaraDecoderSession* session, const KelvaraDecoderQuestion* question) {

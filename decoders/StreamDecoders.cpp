@@ -199,40 +199,35 @@ std::string NoDecoderSentence(std::size_t streamNumber, const StreamDecoders& an
 std::string DecodersText(const StreamDecoders& answer) {
     const GStreamerAnswer& gstreamer = answer.gstreamer;
     const FfmpegAnswer& ffmpeg = answer.ffmpeg;
+    if (!answer.needed) return "none needed (uncompressed)";
     std::string text;
     const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
-    if (!answer.needed) {
-        text = "none needed (uncompressed)";
-    } else if (answer.playable) {
-        if (!gstreamer.elements.empty()) {
-            text = "GStreamer " + gstreamer.elements.front().name + " (" + gstreamer.elements.front().plugin + ")";
-        }
-        if (ffmpeg.state == Family::Known && ffmpeg.decoder) {
-            text += (text.empty() ? "" : ", ") + std::string("FFmpeg ") + *ffmpeg.decoder;
-        }
-        return text;
-    } else if (gstreamer.state != Family::Unavailable || ffmpeg.state != Family::Unavailable) {
-        text = "none installed";
-        if (gstreamer.state == Family::Known) {
-            text += "; GStreamer would need \"" + gstreamer.description.value_or(gstreamer.caps) + "\"";
-            if (!gstreamer.packages.empty()) {
-                text += ", in " + List(gstreamer.packages);
-            } else if (gstreamer.packagesProblem) {
-                text += "; " + *gstreamer.packagesProblem;
-            } else {
-                text += ", which no Debian package lists";
-            }
-        }
-        if (ffmpeg.state == Family::Known) add("FFmpeg knows it as " + ffmpeg.codec + " but has no decoder for it");
-        if (gstreamer.state == Family::Unknown && ffmpeg.state == Family::Unknown) {
-            add("neither GStreamer nor FFmpeg knows the format");
-        }
+    if (!gstreamer.elements.empty()) {
+        text = "GStreamer " + gstreamer.elements.front().name + " (" + gstreamer.elements.front().plugin + ")";
     }
-    // What could not be asked, whatever the rest says.
-    if (gstreamer.state == Family::Unavailable && ffmpeg.state == Family::Unavailable &&
-        gstreamer.reason == ffmpeg.reason) {
-        add("cannot tell: " + gstreamer.reason);
-        return text;
+    if (ffmpeg.state == Family::Known && ffmpeg.decoder) {
+        text += (text.empty() ? "" : ", ") + std::string("FFmpeg ") + *ffmpeg.decoder;
+    }
+    if (gstreamer.state == Family::Unavailable && ffmpeg.state == Family::Unavailable) {
+        return gstreamer.reason == ffmpeg.reason
+                   ? "cannot tell: " + gstreamer.reason
+                   : "cannot tell: GStreamer: " + gstreamer.reason + "; FFmpeg: " + ffmpeg.reason;
+    }
+    if (text.empty()) text = "none installed";
+    if (gstreamer.state == Family::Known && gstreamer.elements.empty()) {
+        std::string part = "GStreamer would need \"" + gstreamer.description.value_or(gstreamer.caps) + "\"";
+        if (!gstreamer.packages.empty()) {
+            part += ", in " + List(gstreamer.packages);
+        } else if (gstreamer.packagesProblem) {
+            part += " (" + *gstreamer.packagesProblem + ")";
+        } else {
+            part += ", which no Debian package lists";
+        }
+        add(part);
+    }
+    if (ffmpeg.state == Family::Known && !ffmpeg.decoder) add("FFmpeg knows it as " + ffmpeg.codec + " but has no decoder");
+    if (gstreamer.state == Family::Unknown && ffmpeg.state == Family::Unknown) {
+        add("neither GStreamer nor FFmpeg knows the format");
     }
     if (gstreamer.state == Family::Unavailable) add("GStreamer unavailable: " + gstreamer.reason);
     if (ffmpeg.state == Family::Unavailable) add("FFmpeg unavailable: " + ffmpeg.reason);
