@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -135,13 +136,27 @@ static_assert(std::is_standard_layout_v<Answer>);
 
 }  // namespace
 
+// An installed decoder element, as the answers give it.
+struct Element {
+    std::string name, longName, plugin;
+    unsigned rank = 0;
+};
+
 struct KelvaraDecoderSession {
     std::string gstreamerProblem;  // empty where GStreamer started
+    // The registry's decoders, and which of them accept each caps seen: a batch of files
+    // mostly repeats a few formats, and filtering the registry is most of an answer's cost.
+    std::mutex decodersLock;
+    Features decoders;
+    std::unordered_map<std::string, Features> decodersByMedia;  // those that take the media type at all
+    std::unordered_map<std::string, std::vector<Element>> decodersByCaps;
     std::once_flag packagesRead;
     std::vector<PackageDecoders> packages;
     std::string packagesProblem;
 
     void ReadPackages();
+    std::vector<Element> DecodersFor(const GstCaps* caps, const std::string& capsText);
+    bool UpdateRegistry();
     void AskGStreamer(const Stream& stream, Answer& answer);
     static void AskFfmpeg(const Stream& stream, Answer& answer);
 };
@@ -200,6 +215,47 @@ void KelvaraDecoderSession::ReadPackages() {
     if (lists == 0) packagesProblem = "the APT cache has no package lists (apt-get update has not run)";
 }
 
+std::vector<Element> KelvaraDecoderSession::DecodersFor(const GstCaps* caps, const std::string& capsText) {
+    const std::lock_guard lock(decodersLock);
+    if (const auto known = decodersByCaps.find(capsText); known != decodersByCaps.end()) return known->second;
+    // What a player's decodebin would try: decoders of marginal rank or better.
+    if (decoders == nullptr) {
+        decoders.reset(gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_MARGINAL));
+    }
+    // Caps of several structures (none come from RIFF today) are matched against every decoder.
+    const std::string media = gst_caps_get_size(caps) == 1 ? gst_structure_get_name(gst_caps_get_structure(caps, 0)) : "";
+    auto candidates = decodersByMedia.find(media);
+    if (candidates == decodersByMedia.end()) {
+        const Caps mediaOnly(media.empty() ? gst_caps_new_any() : gst_caps_new_empty_simple(media.c_str()));
+        candidates = decodersByMedia
+                         .emplace(media, Features(gst_element_factory_list_filter(decoders.get(), mediaOnly.get(),
+                                                                                  GST_PAD_SINK, FALSE)))
+                         .first;
+    }
+    Features fit(gst_element_factory_list_filter(candidates->second.get(), caps, GST_PAD_SINK, FALSE));
+    fit.reset(g_list_sort(fit.release(), gst_plugin_feature_rank_compare_func));
+    std::vector<Element> found;
+    for (GList* item = fit.get(); item != nullptr; item = item->next) {
+        GstPluginFeature* feature = GST_PLUGIN_FEATURE(item->data);
+        const char* longName = gst_element_factory_get_metadata(GST_ELEMENT_FACTORY(feature), GST_ELEMENT_METADATA_LONGNAME);
+        const char* plugin = gst_plugin_feature_get_plugin_name(feature);
+        found.push_back({gst_plugin_feature_get_name(feature), longName != nullptr ? longName : "",
+                         plugin != nullptr ? plugin : "", gst_plugin_feature_get_rank(feature)});
+    }
+    decodersByCaps.emplace(capsText, found);
+    return found;
+}
+
+// The desktop's installer added plugins: what was remembered of the registry is stale.
+bool KelvaraDecoderSession::UpdateRegistry() {
+    const bool updated = gst_update_registry();
+    const std::lock_guard lock(decodersLock);
+    decodersByCaps.clear();
+    decodersByMedia.clear();
+    decoders.reset();
+    return updated;
+}
+
 void KelvaraDecoderSession::AskGStreamer(const Stream& stream, Answer& answer) {
     if (!gstreamerProblem.empty()) {
         answer.c.gstreamer = KELVARA_FAMILY_UNAVAILABLE;
@@ -230,17 +286,9 @@ void KelvaraDecoderSession::AskGStreamer(const Stream& stream, Answer& answer) {
     const std::string_view media = gst_structure_get_name(structure);
     if (media == "video/x-raw" || media == "audio/x-raw") answer.c.raw = 1;
 
-    // What a player's decodebin would try: decoders of marginal rank or better.
-    const Features all(gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_MARGINAL));
-    Features fit(gst_element_factory_list_filter(all.get(), caps.get(), GST_PAD_SINK, FALSE));
-    fit.reset(g_list_sort(fit.release(), gst_plugin_feature_rank_compare_func));
-    for (GList* item = fit.get(); item != nullptr; item = item->next) {
-        GstPluginFeature* feature = GST_PLUGIN_FEATURE(item->data);
-        const char* longName = gst_element_factory_get_metadata(GST_ELEMENT_FACTORY(feature), GST_ELEMENT_METADATA_LONGNAME);
-        const char* plugin = gst_plugin_feature_get_plugin_name(feature);
-        answer.store->elements.push_back({answer.Keep(gst_plugin_feature_get_name(feature)),
-                                   answer.Keep(longName != nullptr ? longName : ""),
-                                   answer.Keep(plugin != nullptr ? plugin : ""), gst_plugin_feature_get_rank(feature)});
+    for (const Element& element : DecodersFor(caps.get(), answer.c.caps)) {
+        answer.store->elements.push_back({answer.Keep(element.name), answer.Keep(element.longName),
+                                          answer.Keep(element.plugin), element.rank});
     }
     answer.c.elements = answer.store->elements.data();
     answer.c.elementCount = answer.store->elements.size();
@@ -335,7 +383,11 @@ void Release(KelvaraDecoderAnswer* answer) {
 
 int UpdateRegistry(KelvaraDecoderSession* session) {
     if (session == nullptr || !session->gstreamerProblem.empty()) return 0;
-    return gst_update_registry() ? 1 : 0;
+    try {
+        return session->UpdateRegistry() ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
 }
 
 constexpr KelvaraDecoderTable kTable{1, Open, Ask, Release, UpdateRegistry};
