@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -17,6 +19,7 @@
 #include <string>
 #include <variant>
 
+#include "app/PlaybackSection.h"
 #include "facts/FactFields.h"
 #include "facts/Findings.h"
 
@@ -106,7 +109,9 @@ QString CodecText(const StreamInfo& stream, const StreamFacts& headers) {
 
 }  // namespace
 
-HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget* parent) : QDialog(parent) {
+HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget* parent,
+                                         const decoders::DecoderLookup* decoders)
+    : QDialog(parent) {
     setWindowTitle(QString::fromLatin1(kHeaderDetailsTitle));
     setModal(true);
     tree_ = new QTreeWidget(this);
@@ -142,8 +147,14 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    installButton_ = buttons->addButton(QString::fromUtf8(kInstallDecoderButton), QDialogButtonBox::ActionRole);
+    installStatus_ = new QLabel(this);
+    installStatus_->setWordWrap(true);
+    playback_ = new PlaybackSection(facts, streamSections_, installButton_, installStatus_,
+                                    decoders != nullptr ? *decoders : SharedDecoderLookup(), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree_);
+    layout->addWidget(installStatus_);
     layout->addWidget(buttons);
     resize(640, 520);
 }
@@ -156,12 +167,14 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
     Row(file, QStringLiteral("bit rate"), bitRate ? QString::number(*bitRate) + QStringLiteral(" bit/s") : QStringLiteral("unknown"));
 
     AddFields(Section(tree_, QStringLiteral("Main header")), facts::MainHeaderFields(facts.mainHeader));
+    streamSections_.assign(facts.streams.size(), nullptr);
 
     for (std::size_t j = 0; j < facts.streams.size(); ++j) {
         const StreamInfo& stream = facts.streams[j];
         if (stream.kind != StreamKind::Video && stream.kind != StreamKind::Audio) continue;
         const bool video = stream.kind == StreamKind::Video;
         QTreeWidgetItem* section = Section(tree_, QStringLiteral("Stream %1 (%2)").arg(j + 1).arg(video ? "video" : "audio"));
+        streamSections_[j] = section;
         const facts::StreamDepth* depth = facts.DepthOf(j);
         if (depth != nullptr && depth->name) Row(section, QStringLiteral("name"), FromFile(*depth->name));
         const StreamFacts& headers = facts.streamFacts[j];

@@ -58,16 +58,40 @@ typedef struct KelvaraDecoderAnswer {
 
 typedef struct KelvaraDecoderSession KelvaraDecoderSession;
 
+// The desktop codec installer's result codes, as GStreamer gives them.
+enum {
+    KELVARA_INSTALL_SUCCESS = 0,
+    KELVARA_INSTALL_NOT_FOUND = 1,
+    KELVARA_INSTALL_ERROR = 2,
+    KELVARA_INSTALL_PARTIAL_SUCCESS = 3,
+    KELVARA_INSTALL_USER_ABORT = 4,
+    KELVARA_INSTALL_CRASHED = 100,
+    KELVARA_INSTALL_INVALID = 101,
+    KELVARA_INSTALL_STARTED_OK = 200,
+    KELVARA_INSTALL_INTERNAL_FAILURE = 201,
+    KELVARA_INSTALL_HELPER_MISSING = 202,
+    KELVARA_INSTALL_IN_PROGRESS = 203,
+};
+
+// Called once with the installer's result, from GLib's default main context (in a Qt program
+// on Linux, the GUI thread's event loop).
+typedef void (*KelvaraInstallDone)(int result, void* data);
+
 // The module's functions. `open` starts the libraries (GStreamer loads its registry, which it
 // may first rebuild) and is called once per process; the session lives until the process
 // ends. `ask` may be called from any thread and returns null only where memory ran out; its
 // answer stays valid until `release`. `updateRegistry` rescans the plugins after an install.
+// `install` hands installer details to the desktop's codec installer (gst_install_plugins_async)
+// and returns KELVARA_INSTALL_STARTED_OK, after which `done` follows, or the code of why it could
+// not start, after which it does not.
 typedef struct KelvaraDecoderTable {
     unsigned version;
     KelvaraDecoderSession* (*open)(void);
     KelvaraDecoderAnswer* (*ask)(KelvaraDecoderSession* session, const KelvaraDecoderQuestion* question);
     void (*release)(KelvaraDecoderAnswer* answer);
     int (*updateRegistry)(KelvaraDecoderSession* session);
+    int (*install)(KelvaraDecoderSession* session, const char* const* details, size_t count, const char* desktopId,
+                   KelvaraInstallDone done, void* data);
 } KelvaraDecoderTable;
 
 // The one exported symbol. The number in its name changes with the table's layout, so that a

@@ -390,7 +390,50 @@ int UpdateRegistry(KelvaraDecoderSession* session) {
     }
 }
 
-constexpr KelvaraDecoderTable kTable{1, Open, Ask, Release, UpdateRegistry};
+constexpr bool Same(int ours, GstInstallPluginsReturn theirs) { return ours == static_cast<int>(theirs); }
+static_assert(Same(KELVARA_INSTALL_SUCCESS, GST_INSTALL_PLUGINS_SUCCESS) &&
+              Same(KELVARA_INSTALL_NOT_FOUND, GST_INSTALL_PLUGINS_NOT_FOUND) &&
+              Same(KELVARA_INSTALL_ERROR, GST_INSTALL_PLUGINS_ERROR) &&
+              Same(KELVARA_INSTALL_PARTIAL_SUCCESS, GST_INSTALL_PLUGINS_PARTIAL_SUCCESS) &&
+              Same(KELVARA_INSTALL_USER_ABORT, GST_INSTALL_PLUGINS_USER_ABORT) &&
+              Same(KELVARA_INSTALL_CRASHED, GST_INSTALL_PLUGINS_CRASHED) &&
+              Same(KELVARA_INSTALL_INVALID, GST_INSTALL_PLUGINS_INVALID) &&
+              Same(KELVARA_INSTALL_STARTED_OK, GST_INSTALL_PLUGINS_STARTED_OK) &&
+              Same(KELVARA_INSTALL_INTERNAL_FAILURE, GST_INSTALL_PLUGINS_INTERNAL_FAILURE) &&
+              Same(KELVARA_INSTALL_HELPER_MISSING, GST_INSTALL_PLUGINS_HELPER_MISSING) &&
+              Same(KELVARA_INSTALL_IN_PROGRESS, GST_INSTALL_PLUGINS_INSTALL_IN_PROGRESS));
+
+struct Installation {
+    KelvaraInstallDone done;
+    void* data;
+};
+
+void Installed(GstInstallPluginsReturn result, gpointer data) {
+    const std::unique_ptr<Installation> installation(static_cast<Installation*>(data));
+    installation->done(static_cast<int>(result), installation->data);
+}
+
+int Install(KelvaraDecoderSession* session, const char* const* details, size_t count, const char* desktopId,
+            KelvaraInstallDone done, void* data) {
+    if (session == nullptr || !session->gstreamerProblem.empty() || done == nullptr || count == 0) {
+        return KELVARA_INSTALL_INTERNAL_FAILURE;
+    }
+    try {
+        std::vector<const gchar*> list(details, details + count);
+        list.push_back(nullptr);
+        GstInstallPluginsContext* context = gst_install_plugins_context_new();
+        if (desktopId != nullptr) gst_install_plugins_context_set_desktop_id(context, desktopId);
+        auto installation = std::make_unique<Installation>(Installation{done, data});
+        const GstInstallPluginsReturn started = gst_install_plugins_async(list.data(), context, Installed, installation.get());
+        gst_install_plugins_context_free(context);
+        if (started == GST_INSTALL_PLUGINS_STARTED_OK) installation.release();  // Installed frees it
+        return static_cast<int>(started);
+    } catch (...) {
+        return KELVARA_INSTALL_INTERNAL_FAILURE;
+    }
+}
+
+constexpr KelvaraDecoderTable kTable{1, Open, Ask, Release, UpdateRegistry, Install};
 
 }  // namespace
 

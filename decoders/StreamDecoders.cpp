@@ -33,6 +33,8 @@ constexpr std::uint32_t Code(const char (&text)[5]) {
 constexpr std::uint32_t kBiRgb = 0, kBiBitfields = 3;
 constexpr std::array kRawVideoCodes = {Code("I420"), Code("IYUV"), Code("YV12"), Code("YUY2"), Code("YUYV"),
                                        Code("UYVY"), Code("YVYU"), Code("Y800"), Code("NV12"), Code("NV21")};
+static_assert(kInstallSucceeded == KELVARA_INSTALL_SUCCESS && kInstallPartlySucceeded == KELVARA_INSTALL_PARTIAL_SUCCESS &&
+              kInstallStarted == KELVARA_INSTALL_STARTED_OK);
 constexpr std::uint16_t kWaveFormatPcm = 0x0001, kWaveFormatIeeeFloat = 0x0003, kWaveFormatExtensible = 0xFFFE;
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
@@ -181,6 +183,46 @@ std::optional<StreamDecoders> DecoderLookup::Ask(const StreamFacts& stream) cons
 bool DecoderLookup::UpdateRegistry() const {
     std::call_once(loaded_, [this] { Load(); });
     return module_ != nullptr && module_->table->updateRegistry(module_->session) != 0;
+}
+
+namespace {
+
+void InstallDone(int result, void* data) {
+    const std::unique_ptr<std::function<void(int)>> done(static_cast<std::function<void(int)>*>(data));
+    (*done)(result);
+}
+
+}  // namespace
+
+int DecoderLookup::Install(const std::vector<std::string>& details, const std::string& desktopId,
+                           std::function<void(int result)> done) const {
+    std::call_once(loaded_, [this] { Load(); });
+    if (module_ == nullptr) return KELVARA_INSTALL_INTERNAL_FAILURE;
+    std::vector<const char*> list;
+    for (const std::string& detail : details) list.push_back(detail.c_str());
+    auto callback = std::make_unique<std::function<void(int)>>(std::move(done));
+    const int started = module_->table->install(module_->session, list.data(), list.size(),
+                                                desktopId.empty() ? nullptr : desktopId.c_str(), InstallDone,
+                                                callback.get());
+    if (started == KELVARA_INSTALL_STARTED_OK) callback.release();  // InstallDone frees it
+    return started;
+}
+
+std::string InstallResultText(int result) {
+    switch (result) {
+        case KELVARA_INSTALL_SUCCESS: return "The decoders were installed.";
+        case KELVARA_INSTALL_NOT_FOUND: return "No package that provides the missing decoders was found.";
+        case KELVARA_INSTALL_ERROR: return "The installation failed.";
+        case KELVARA_INSTALL_PARTIAL_SUCCESS: return "Some of the missing decoders were installed, not all.";
+        case KELVARA_INSTALL_USER_ABORT: return "The installation was cancelled.";
+        case KELVARA_INSTALL_CRASHED: return "The codec installer stopped unexpectedly.";
+        case KELVARA_INSTALL_INVALID: return "The codec installer gave an answer that could not be understood.";
+        case KELVARA_INSTALL_STARTED_OK: return "The codec installer is running.";
+        case KELVARA_INSTALL_INTERNAL_FAILURE: return "The codec installer could not be started.";
+        case KELVARA_INSTALL_HELPER_MISSING: return "This system has no codec installer.";
+        case KELVARA_INSTALL_IN_PROGRESS: return "Another installation is still running; try again when it has finished.";
+        default: return "The codec installer gave an unknown result (" + std::to_string(result) + ").";
+    }
 }
 
 std::string NoDecoderSentence(std::size_t streamNumber, const StreamDecoders& answer) {

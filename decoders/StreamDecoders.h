@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -74,6 +75,13 @@ public:
     // Rescans the plugins, after the desktop's installer added some; false where it could not.
     bool UpdateRegistry() const;
 
+    // Hands the installer details to the desktop's codec installer, which asks the user before
+    // it installs anything. Returns kInstallStarted, after which `done` is called once with the
+    // result from the GUI thread's event loop (GLib's default main context), or the code of why
+    // it could not start.
+    int Install(const std::vector<std::string>& details, const std::string& desktopId,
+                std::function<void(int result)> done) const;
+
     // Relative to the running program's folder, as for the web module.
     static std::string DefaultModulePath();
 
@@ -86,6 +94,11 @@ private:
     mutable std::unique_ptr<Module> module_;
     mutable std::string problem_;  // why there is no module
 };
+
+inline constexpr int kInstallSucceeded = 0, kInstallPartlySucceeded = 3, kInstallStarted = 200;
+
+// The installer's result in words, for the user.
+std::string InstallResultText(int result);
 
 // The finding's wording: "stream 1 needs a decoder and none is installed; ...".
 std::string NoDecoderSentence(std::size_t streamNumber, const StreamDecoders& answer);
