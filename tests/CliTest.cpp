@@ -392,6 +392,7 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_EQ(video["duration"], "0:01:27");
     EXPECT_EQ(video["compression"], "Intel Indeo Video 5.0");
     EXPECT_EQ(video["company"], "Intel Corporation");
+    EXPECT_EQ(video["catalogue"], "original");
     EXPECT_FALSE(video.contains("samplingRate"));
 
     Json& audio = document["streams"][1];
@@ -442,6 +443,25 @@ TEST(CliTest, JsonGivesTheHeaderFactsAsTheFileWasBuilt) {
 
     ASSERT_EQ(document["findings"].size(), 1u) << document["findings"].dump();
     EXPECT_EQ(document["findings"][0]["code"], "frame-size-mismatch");
+}
+
+TEST(CliTest, JsonTellsWhichTableNamedEachStream) {
+    FileLayout layout;
+    layout.streams = {VideoStream("FMP4", 25, 1, 25), VideoStream("QQQQ", 25, 1, 25), AudioStream(0xF1AC, 2, 48000)};
+    TempFile file(samples::BuildAvi(layout));
+    const RunResult run = RunReport({"--json", file.path()});
+    Json document = Json::parse(run.out);
+    ASSERT_EQ(document["streams"].size(), 3u) << run.out;
+    EXPECT_EQ(document["streams"][0]["compression"], "FFmpeg MPEG-4");
+    EXPECT_EQ(document["streams"][0]["catalogue"], "extended");
+    EXPECT_EQ(document["streams"][1]["compression"], "Unknown Video Format (QQQQ)");
+    EXPECT_EQ(document["streams"][1]["company"], "");
+    EXPECT_TRUE(document["streams"][1]["catalogue"].is_null());
+    EXPECT_EQ(document["streams"][2]["compression"], "FLAC");
+    EXPECT_EQ(document["streams"][2]["catalogue"], "extended");
+    const RunResult details = RunReport({"--details", file.path()});
+    EXPECT_NE(details.out.find("FFmpeg MPEG-4, FFmpeg project (extended catalogue)"), std::string::npos) << details.out;
+    EXPECT_NE(details.out.find("Unknown Video Format (QQQQ) (in no catalogue)"), std::string::npos);
 }
 
 TEST(CliTest, JsonForSeveralFilesIsAnArrayInArgumentOrder) {
