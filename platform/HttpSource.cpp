@@ -187,6 +187,7 @@ private:
         bool bodyStarted = false;
         bool cutOff = false;        // we ended the transfer: it had brought what was asked
         bool refused = false;       // we ended the transfer: the status is an error
+        bool overBudget = false;    // we ended the transfer: it brought more than the file may cost
         Span kept;
     };
 
@@ -229,6 +230,11 @@ private:
         return length;
     }
 
+    // `what`: what the walk needed that would pass the budget.
+    [[noreturn]] void BudgetSpent(const std::string& what) const {
+        Fail("gave up after " + std::to_string(bytesFetched_) + " bytes: " + what + ", more than one file may cost");
+    }
+
     void Fetch(std::uint64_t at, std::uint64_t wanted) {
         if (size_) wanted = std::min(wanted, *size_ - std::min(*size_, at));
         std::uint64_t length = RequestLength(at, wanted);
@@ -240,9 +246,8 @@ private:
         }
         const std::uint64_t left = options_.maxBytes - std::min(options_.maxBytes, bytesFetched_);
         if (at + wanted - from > left) {
-            Fail("gave up after " + std::to_string(bytesFetched_) + " bytes: the walk needs bytes at offset " +
-                 std::to_string(at) + (rangesIgnored_ ? ", and the server sends only whole files" : "") +
-                 ", more than one file may cost");
+            BudgetSpent("the walk needs bytes at offset " + std::to_string(at) +
+                        (rangesIgnored_ ? ", and the server sends only whole files" : ""));
         }
         length = std::min(length, left - (at - from));
         const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
@@ -278,6 +283,9 @@ private:
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
         if (transfer.status == 0) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.status);
 
+        if (transfer.overBudget) {
+            BudgetSpent("for the bytes at offset " + std::to_string(at) + " the server sent more than was asked for");
+        }
         if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && (transfer.cutOff || transfer.refused))) {
             Explain(result, errorText, Clock::now() - started);
         }
@@ -390,7 +398,9 @@ private:
     }
 
     // Keeps the body bytes that fall in [want, wantEnd); ends the transfer once they are all
-    // here, so a server that sends the whole file is cut off.
+    // here, so a server that sends the whole file is cut off. Every byte that arrives counts
+    // against the budget, whatever the status line or Content-Range promised: a server may send
+    // a whole file after a part, or a part that starts long before the offset asked for.
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* context) {
         auto& transfer = *static_cast<Transfer*>(context);
         HttpSource& source = *transfer.source;
@@ -400,18 +410,22 @@ private:
             curl_easy_getinfo(source.handle_.get(), CURLINFO_RESPONSE_CODE, &transfer.status);
             if (transfer.status >= 300 && transfer.status < 400) {
                 transfer.bodyStarted = false;
-                return length;  // a redirect's own page; libcurl goes on to the next address
+                // A redirect's own page; libcurl goes on to the next address.
+                return source.Spend(transfer, length, length) ? length : 0;
             }
             if (transfer.status != 200 && transfer.status != 206) {
+                source.bytesFetched_ += length;
                 transfer.refused = true;
                 return 0;
             }
             transfer.bodyAt = transfer.status == 206 && transfer.range && transfer.range->first ? *transfer.range->first : 0;
             transfer.kept.start = std::max(transfer.bodyAt, transfer.want);
         }
-        source.bytesFetched_ += length;
         const std::uint64_t begin = transfer.bodyAt;
         const std::uint64_t end = begin + length;
+        // Bytes past the end of what was asked for end the transfer below; those before it count.
+        const std::uint64_t needed = end <= transfer.wantEnd ? length : transfer.wantEnd - std::min(begin, transfer.wantEnd);
+        if (!source.Spend(transfer, length, needed)) return 0;
         transfer.bodyAt = end;
         const std::uint64_t keepFrom = std::max(begin, transfer.want);
         const std::uint64_t keepTo = std::min(end, transfer.wantEnd);
@@ -428,6 +442,15 @@ private:
             if (transfer.cutOff) return 0;
         }
         return length;
+    }
+
+    // Counts `length` bytes that arrived, `needed` of them towards the budget; false, with the
+    // transfer marked, where they would take the file past it.
+    bool Spend(Transfer& transfer, std::size_t length, std::uint64_t needed) {
+        const bool within = needed <= options_.maxBytes - std::min(options_.maxBytes, bytesFetched_);
+        bytesFetched_ += length;
+        if (!within) transfer.overBudget = true;
+        return within;
     }
 
     std::string address_;

@@ -195,6 +195,47 @@ TEST_F(HttpSourceTest, TheBudgetEndsFarApartReads) {
     }
 }
 
+// The budget counts the bytes that arrive, not those asked for: a server that answers the
+// first request with a part and a later one with far more than was asked must be cut off at
+// the budget, and the read fails as any read past the budget does.
+TEST_F(HttpSourceTest, TheBudgetCountsTheBytesThatArrive) {
+    constexpr std::uint64_t kSize = std::uint64_t{40} << 20;
+    const std::string size = std::to_string(kSize);
+    const std::string firstPart = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-32767/" + size +
+                                  "\r\nContent-Length: 32768\r\n\r\n" + std::string(32768, 'a');
+    const std::string body(kSize, 'a');
+    const struct {
+        const char* name;
+        std::string answer;  // to every request after the first
+    } cases[] = {
+        {"WholeFileAfterAPart", "HTTP/1.1 200 OK\r\nContent-Length: " + size + "\r\n\r\n" + body},
+        {"PartFromBeforeTheOffset", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" + std::to_string(kSize - 1) +
+                                        "/" + size + "\r\nContent-Length: " + size + "\r\n\r\n" + body},
+    };
+    const HttpOptions options;
+    const Installed sources(options);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        testing::ScriptedServer server({firstPart, test.answer});
+        File file;
+        FileException error(FileException::Cause::ReadError, 0, "");
+        ASSERT_TRUE(file.Open(server.Url("/x.avi").c_str(), kReadFlags, &error)) << error.what();
+        EXPECT_EQ(file.GetLength(), kSize);
+        file.Seek(static_cast<std::int64_t>(kSize - 12), File::SeekPosition::current);
+        char bytes[12];
+        try {
+            file.Read(bytes, sizeof bytes);
+            ADD_FAILURE() << "read 12 bytes at 40 MiB after " << file.BytesFetched() << " bytes";
+        } catch (const FileException& failure) {
+            EXPECT_EQ(failure.cause(), FileException::Cause::ReadError);
+            EXPECT_NE(failure.reason().find("gave up after"), std::string::npos) << failure.what();
+            EXPECT_NE(failure.reason().find("more than one file may cost"), std::string::npos) << failure.what();
+        }
+        // The budget, and at most the one block of libcurl's that would have passed it.
+        EXPECT_LE(file.BytesFetched(), options.maxBytes + 16 * 1024);
+    }
+}
+
 // Each way of failing is an open failure with its own reason.
 TEST_F(HttpSourceTest, EachFailureHasAClearReason) {
     samples::WriteFile((root.path() / "s.avi").string(), SmallAvi());

@@ -74,6 +74,39 @@ void WriteSparse(const std::filesystem::path& path, const std::vector<std::uint8
     std::filesystem::resize_file(path, size);
 }
 
+// `lists` video stream lists, each behind a JUNK chunk of `gap` bytes: a walk over the header
+// list needs bytes `gap` apart, each in a request of its own.
+void WriteSpreadAvi(const std::filesystem::path& path, std::uint32_t lists, std::uint32_t gap) {
+    std::ofstream out(path, std::ios::binary);
+    std::vector<std::uint8_t> chain = samples::HeaderChain(lists, 320, 240);
+    out.write(reinterpret_cast<const char*>(chain.data()), static_cast<std::streamsize>(chain.size()));
+    std::uint64_t at = chain.size();
+    for (std::uint32_t i = 0; i < lists; ++i) {
+        samples::StreamLayout stream = samples::VideoStream("XVID", 25, 1, 250);
+        std::vector<std::uint8_t> list = samples::StreamList(stream);
+        samples::ByteWriter junk;
+        junk.Id("JUNK").U32(gap);
+        list.insert(list.end(), junk.bytes().begin(), junk.bytes().end());
+        const std::uint32_t listSize = static_cast<std::uint32_t>(list.size() - 8 + gap);
+        for (int b = 0; b < 4; ++b) list[4 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(listSize >> (8 * b));
+        out.seekp(static_cast<std::streamoff>(at));
+        out.write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
+        at += list.size() + gap;
+    }
+    const std::uint32_t hdrlSize = static_cast<std::uint32_t>(at - 20);
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(at - 8);
+    const char sizes[] = {static_cast<char>(riffSize), static_cast<char>(riffSize >> 8),
+                          static_cast<char>(riffSize >> 16), static_cast<char>(riffSize >> 24)};
+    out.seekp(4);
+    out.write(sizes, 4);
+    const char list[] = {static_cast<char>(hdrlSize), static_cast<char>(hdrlSize >> 8),
+                         static_cast<char>(hdrlSize >> 16), static_cast<char>(hdrlSize >> 24)};
+    out.seekp(16);
+    out.write(list, 4);
+    out.seekp(static_cast<std::streamoff>(at - 1));
+    out.put('\0');
+}
+
 class RemoteCliTest : public ::testing::Test {
 protected:
     void SetUp() override { testing::ForgetProxies(); }
@@ -234,36 +267,7 @@ TEST_F(RemoteCliTest, AFileWithStreamListsFarApartRunsOutOfItsBudget) {
     constexpr std::uint32_t kLists = 40;
     constexpr std::uint32_t kGap = 1 << 20;
     const std::filesystem::path path = root.path() / "spread.avi";
-    {
-        std::ofstream out(path, std::ios::binary);
-        std::vector<std::uint8_t> chain = samples::HeaderChain(kLists, 320, 240);
-        out.write(reinterpret_cast<const char*>(chain.data()), static_cast<std::streamsize>(chain.size()));
-        std::uint64_t at = chain.size();
-        for (std::uint32_t i = 0; i < kLists; ++i) {
-            samples::StreamLayout stream = samples::VideoStream("XVID", 25, 1, 250);
-            std::vector<std::uint8_t> list = samples::StreamList(stream);
-            samples::ByteWriter junk;
-            junk.Id("JUNK").U32(kGap);
-            list.insert(list.end(), junk.bytes().begin(), junk.bytes().end());
-            const std::uint32_t listSize = static_cast<std::uint32_t>(list.size() - 8 + kGap);
-            for (int b = 0; b < 4; ++b) list[4 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(listSize >> (8 * b));
-            out.seekp(static_cast<std::streamoff>(at));
-            out.write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
-            at += list.size() + kGap;
-        }
-        const std::uint32_t hdrlSize = static_cast<std::uint32_t>(at - 20);
-        const std::uint32_t riffSize = static_cast<std::uint32_t>(at - 8);
-        const char sizes[] = {static_cast<char>(riffSize), static_cast<char>(riffSize >> 8),
-                              static_cast<char>(riffSize >> 16), static_cast<char>(riffSize >> 24)};
-        out.seekp(4);
-        out.write(sizes, 4);
-        const char list[] = {static_cast<char>(hdrlSize), static_cast<char>(hdrlSize >> 8),
-                             static_cast<char>(hdrlSize >> 16), static_cast<char>(hdrlSize >> 24)};
-        out.seekp(16);
-        out.write(list, 4);
-        out.seekp(static_cast<std::streamoff>(at - 1));
-        out.put('\0');
-    }
+    WriteSpreadAvi(path, kLists, kGap);
     // Read locally, the file is sound.
     const ToolRun local = RunReport({path.string()});
     ASSERT_EQ(local.status, 0) << local.err;
@@ -275,6 +279,62 @@ TEST_F(RemoteCliTest, AFileWithStreamListsFarApartRunsOutOfItsBudget) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("gave up after 16 requests"), std::string::npos) << run.err;
     EXPECT_EQ(server.Log(16).size(), 16u);
+}
+
+// What a server that breaks the budget's rules answers for `file`: its first 32 KiB, as the
+// first request asks, then to every later request far more than asked, from the file's start:
+// the whole file with 200, or as a part that starts before the offset asked for.
+std::vector<std::string> PartThenTheWholeFile(const std::string& file, bool asPart) {
+    const std::string size = std::to_string(file.size());
+    std::string later = asPart ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" +
+                                     std::to_string(file.size() - 1) + "/" + size + "\r\n"
+                               : std::string("HTTP/1.1 200 OK\r\n");
+    later += "Content-Length: " + size + "\r\n\r\n" + file;
+    return {"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-32767/" + size +
+                "\r\nContent-Length: 32768\r\n\r\n" + file.substr(0, 32768),
+            later};
+}
+
+// The budget counts what arrives: a read the server answers with far more than was asked ends
+// at the budget. In the report's walk the file fails with status 4 and the budget's reason;
+// in the facts' walk the fact is left out.
+TEST_F(RemoteCliTest, AServerThatSendsMoreThanAskedIsStoppedAtTheBudget) {
+    // The report's walk needs a second stream list 8 MiB on.
+    WriteSpreadAvi(root.path() / "spread.avi", 2, 8 << 20);
+    // The facts' walk needs an idx1 after 8 MiB of movi; the report needs only the header.
+    samples::FileLayout layout;
+    layout.streams = {samples::VideoStream("XVID", 25, 1, 250)};
+    layout.moviPayload = 8 << 20;
+    layout.idx1Entries = 3;
+    samples::WriteFile((root.path() / "deep.avi").string(), samples::BuildAvi(layout));
+    const ToolRun spreadLocal = RunReport({(root.path() / "spread.avi").string()});
+    ASSERT_EQ(spreadLocal.status, 0) << spreadLocal.err;
+    const ToolRun deepLocal = RunReport({"--json", (root.path() / "deep.avi").string()});
+    ASSERT_EQ(deepLocal.status, 0) << deepLocal.err;
+    ASSERT_EQ(Json::parse(deepLocal.out)["index"]["idx1Entries"], 3) << deepLocal.out;
+    const std::string spread = testing::ReadText(root.path() / "spread.avi");
+    const std::string deep = testing::ReadText(root.path() / "deep.avi");
+    for (const bool asPart : {false, true}) {
+        SCOPED_TRACE(asPart ? "a part from the start" : "the whole file");
+        {
+            testing::ScriptedServer server(PartThenTheWholeFile(spread, asPart));
+            const ToolRun run = RunReport({server.Url("/spread.avi")});
+            EXPECT_EQ(run.status, 4);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind("kelvara-report: read error in '" + server.Url("/spread.avi") + "': gave up after ", 0),
+                      0u)
+                << run.err;
+            EXPECT_NE(run.err.find(", more than one file may cost"), std::string::npos) << run.err;
+        }
+        {
+            testing::ScriptedServer server(PartThenTheWholeFile(deep, asPart));
+            const ToolRun run = RunReport({"--json", server.Url("/deep.avi")});
+            EXPECT_EQ(run.status, 0) << run.err;
+            const Json entry = Json::parse(run.out);
+            EXPECT_TRUE(entry["index"]["idx1Entries"].is_null()) << run.out;
+            EXPECT_EQ(entry["streams"], Json::parse(deepLocal.out)["streams"]);
+        }
+    }
 }
 
 TEST_F(RemoteCliTest, RecursiveLeavesWebAddressesAsFiles) {
