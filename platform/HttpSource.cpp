@@ -28,6 +28,8 @@ struct CurlCleanup {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
 
+HttpTestSeams testSeams;
+
 // One idle handle per thread: the next file of the thread reuses its open connections.
 thread_local CurlHandle idleHandle;
 
@@ -119,6 +121,7 @@ class HttpSource final : public ByteSource {
 public:
     HttpSource(std::string address, const HttpOptions& options)
         : address_(std::move(address)),
+          secure_(StartsWithIgnoringCase(address_, "https://")),
           shownName_(MaskCredentials(address_)),
           options_(options),
           deadline_(Clock::now() + options.totalTimeout),
@@ -260,22 +263,31 @@ private:
         CURL* curl = handle_.get();
         char errorText[CURL_ERROR_SIZE] = {};
         const std::string range = std::to_string(at) + "-" + std::to_string(at + length - 1);
-        curl_easy_setopt(curl, CURLOPT_URL, address_.c_str());
-        curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options_.maxRedirects);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(std::min(options_.connectTimeout, remaining).count()));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // safe in threads; the resolver is threaded
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, "kelvara/" KELVARA_VERSION);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpSource::OnHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpSource::OnBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+        // An https address stays on https: a redirect may not take it, and the login that goes
+        // with it, to plain http.
+        const char* protocols = secure_ ? "https" : "http,https";
+        Set(CURLOPT_URL, "the address", address_.c_str());
+        Set(CURLOPT_RANGE, "the range", range.c_str());
+        Set(CURLOPT_PROTOCOLS_STR, "the protocols", protocols);
+        Set(CURLOPT_REDIR_PROTOCOLS_STR, "the protocols of redirects", protocols);
+        Set(CURLOPT_FOLLOWLOCATION, "following redirects", 1L);
+        Set(CURLOPT_MAXREDIRS, "the number of redirects", options_.maxRedirects);
+        Set(CURLOPT_SSL_VERIFYPEER, "the certificate check", 1L);
+        Set(CURLOPT_SSL_VERIFYHOST, "the certificate's name check", 2L);
+        if (!testSeams.trustedCertificates.empty()) {
+            Set(CURLOPT_CAINFO, "the trusted certificates", testSeams.trustedCertificates.c_str());
+        }
+        Set(CURLOPT_CONNECTTIMEOUT_MS, "the connect timeout",
+            static_cast<long>(std::min(options_.connectTimeout, remaining).count()));
+        Set(CURLOPT_TIMEOUT_MS, "the timeout", static_cast<long>(remaining.count()));
+        Set(CURLOPT_NOSIGNAL, "threads without signals", 1L);  // the resolver is threaded
+        Set(CURLOPT_USERAGENT, "the user agent", "kelvara/" KELVARA_VERSION);
+        Set(CURLOPT_ERRORBUFFER, "the error text", errorText);
+        Set(CURLOPT_HEADERFUNCTION, "the header reader", &HttpSource::OnHeader);
+        Set(CURLOPT_HEADERDATA, "the header reader", &transfer);
+        // Without them libcurl would write the body to standard output, past the budget.
+        Set(CURLOPT_WRITEFUNCTION, "the byte budget", &HttpSource::OnBody);
+        Set(CURLOPT_WRITEDATA, "the byte budget", &transfer);
         ++requests_;
         ++fetches_;
         const auto started = Clock::now();
@@ -336,6 +348,16 @@ private:
         }
     }
 
+    // Every setting is checked: one that libcurl refuses (an older or differently built
+    // libcurl) fails the file, rather than let the transfer run looser than asked.
+    template <typename Value>
+    void Set(CURLoption option, const char* setting, Value value) const {
+        CURLcode result = curl_easy_setopt(handle_.get(), option, value);
+        if (result == CURLE_OK && static_cast<int>(option) == testSeams.refusedOption) result = CURLE_UNKNOWN_OPTION;
+        if (result == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
+        if (result != CURLE_OK) Fail(std::string("libcurl refused ") + setting + " (" + curl_easy_strerror(result) + ")");
+    }
+
     [[noreturn]] void TimedOut(bool connecting) const {
         if (connecting) {
             Fail("no connection to the server within " + Seconds(options_.connectTimeout) + " (--connect-timeout)");
@@ -373,7 +395,8 @@ private:
                 Fail("more than " + std::to_string(options_.maxRedirects) + " redirects");
             case CURLE_UNSUPPORTED_PROTOCOL:
                 if (detail.find("HTTP/0.9") != std::string::npos) Fail("the server's answer is not HTTP");
-                Fail("redirected to an address that is not http or https (" + detail + ")");
+                Fail(std::string("redirected to an address that is not ") + (secure_ ? "https" : "http or https") +
+                     " (" + detail + ")");
             case CURLE_URL_MALFORMAT:
                 Fail("the address is not a valid URL (" + detail + ")");
             case CURLE_OUT_OF_MEMORY:
@@ -454,6 +477,7 @@ private:
     }
 
     std::string address_;
+    bool secure_;
     std::string shownName_;
     HttpOptions options_;
     Clock::time_point deadline_;
@@ -468,6 +492,8 @@ private:
 };
 
 }  // namespace
+
+void SetHttpTestSeams(HttpTestSeams seams) { testSeams = std::move(seams); }
 
 HttpSources::HttpSources(HttpOptions options) : options_(options) {
     static std::once_flag initialised;

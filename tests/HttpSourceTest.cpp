@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include "platform/File.h"
@@ -286,6 +287,64 @@ TEST_F(HttpSourceTest, EachFailureHasAClearReason) {
         EXPECT_EQ(error.cause(), FileException::Cause::OpenFailed);
         EXPECT_NE(error.reason().find(test.reason), std::string::npos) << error.what();
     }
+}
+
+// An https address stays on https: a redirect to http is refused, one to https followed.
+TEST_F(HttpSourceTest, AnHttpsAddressIsNeverRedirectedToHttp) {
+    samples::WriteFile((root.path() / "s.avi").string(), SmallAvi());
+    Nginx plain(root.path());
+    NginxOptions tls;
+    tls.tls = true;
+    tls.extra = "    location = /down { return 302 " + plain.Url("/s.avi") + "; }\n"
+                "    location = /along { return 302 /s.avi; }\n";
+    Nginx secure(root.path(), tls);
+    HttpTestSeams seams;
+    seams.trustedCertificates = secure.Certificate();
+    SetHttpTestSeams(seams);
+    const Installed sources;
+    EXPECT_EQ(WalkStreams(secure.Url("/s.avi")), 2);
+    EXPECT_EQ(WalkStreams(secure.Url("/along")), 2);
+    File file;
+    FileException error(FileException::Cause::ReadError, 0, "");
+    EXPECT_FALSE(file.Open(secure.Url("/down").c_str(), kReadFlags, &error));
+    SetHttpTestSeams({});
+    EXPECT_NE(error.reason().find("redirected to an address that is not https"), std::string::npos) << error.what();
+    EXPECT_TRUE(plain.Log().empty());
+}
+
+// A libcurl that refuses a setting that keeps a transfer safe fails the file with a reason;
+// it never runs the transfer without it.
+TEST_F(HttpSourceTest, ASafetySettingThatLibcurlRefusesFailsTheFile) {
+    samples::WriteFile((root.path() / "s.avi").string(), SmallAvi());
+    Nginx server(root.path());
+    const struct {
+        CURLoption option;
+        const char* setting;
+    } cases[] = {
+        {CURLOPT_PROTOCOLS_STR, "the protocols"},
+        {CURLOPT_REDIR_PROTOCOLS_STR, "the protocols of redirects"},
+        {CURLOPT_MAXREDIRS, "the number of redirects"},
+        {CURLOPT_CONNECTTIMEOUT_MS, "the connect timeout"},
+        {CURLOPT_TIMEOUT_MS, "the timeout"},
+        {CURLOPT_SSL_VERIFYPEER, "the certificate check"},
+        {CURLOPT_SSL_VERIFYHOST, "the certificate's name check"},
+        {CURLOPT_WRITEFUNCTION, "the byte budget"},
+    };
+    const Installed sources;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.setting);
+        HttpTestSeams seams;
+        seams.refusedOption = test.option;
+        SetHttpTestSeams(seams);
+        File file;
+        FileException error(FileException::Cause::ReadError, 0, "");
+        const bool opened = file.Open(server.Url("/s.avi").c_str(), kReadFlags, &error);
+        SetHttpTestSeams({});
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(error.reason(), std::string("libcurl refused ") + test.setting + " (" +
+                                      curl_easy_strerror(CURLE_UNKNOWN_OPTION) + ")");
+    }
+    EXPECT_TRUE(server.Log().empty());
 }
 
 // Workers that each open their own files at once: every thread uses a transfer handle of its

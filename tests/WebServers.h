@@ -164,7 +164,8 @@ public:
         const std::filesystem::path& dir = scratch_.path();
         std::filesystem::create_directories(dir / "logs");
         if (options.tls) {
-            const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
+            const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
                                         (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
                                         "' >/dev/null 2>&1";
             if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
@@ -186,6 +187,8 @@ public:
     }
 
     std::uint16_t port() const { return port_; }
+    // The self-signed certificate of a server with `tls`: a client that trusts it verifies it.
+    std::string Certificate() const { return (scratch_.path() / "cert.pem").string(); }
     std::string Url(const std::string& path, const std::string& userInfo = "") const {
         return std::string(tls_ ? "https" : "http") + "://" + userInfo + "127.0.0.1:" + std::to_string(port_) + path;
     }
