@@ -241,23 +241,38 @@ TEST_F(RemoteCliTest, AFileTheServerCannotGiveIsCantOpenWithTheReason) {
 TEST_F(RemoteCliTest, CredentialsAreNeverPrintedInAnyForm) {
     samples::WriteFile((root.path() / "a.avi").string(), SampleAvi());
     Nginx server(root.path());
-    const std::string good = server.Url("/a.avi", "viewer:s3cret@");
+    // Every secret holds "cret"; a password may hold '/', '?' or '#', which make the address
+    // malformed but must not make its password shown.
+    const std::string good = server.Url("/a.avi?X-Amz-Signature=cret1&start=0&Token=cret2", "viewer:s3cret@");
     const std::string missing = server.Url("/missing.avi", "viewer:s3cret@");
+    const std::vector<std::string> malformed = {server.Url("/a.avi", "viewer:se/cret@"),
+                                                server.Url("/a.avi", "viewer:se?cret@"),
+                                                server.Url("/a.avi", "viewer:se#cret@")};
+    const std::string goodShown = server.Url("/a.avi?X-Amz-Signature=***&start=0&Token=***", "***@");
     for (const std::vector<std::string>& form :
          {std::vector<std::string>{}, {"--details"}, {"--json"}, {"--json-lines"}, {"--color=always"}}) {
         SCOPED_TRACE(form.empty() ? "text" : form[0]);
         std::vector<std::string> args = form;
         args.push_back(good);
         args.push_back(missing);
+        args.insert(args.end(), malformed.begin(), malformed.end());
         const ToolRun run = RunReport(args);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ((run.out + run.err).find("s3cret"), std::string::npos) << run.out << run.err;
+        EXPECT_EQ((run.out + run.err).find("cret"), std::string::npos) << run.out << run.err;
         EXPECT_EQ((run.out + run.err).find("viewer"), std::string::npos) << run.out << run.err;
         EXPECT_NE(run.err.find(server.Url("/missing.avi", "***@")), std::string::npos) << run.err;
+        // Each malformed address fails to open, and is named masked.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 4) << run.err;
+        EXPECT_NE(run.err.find(server.Url("/a.avi", "***@") + ": "), std::string::npos) << run.err;
+        if (form.empty() || form[0] == "--details") {
+            EXPECT_NE(run.out.find("==> " + goodShown + " <==\n"), std::string::npos) << run.out;
+        }
         if (!form.empty() && form[0] == "--json") {
             const Json entries = Json::parse(run.out);
-            EXPECT_EQ(entries[0]["path"], server.Url("/a.avi", "***@"));
+            EXPECT_EQ(entries[0]["path"], goodShown);
+            EXPECT_EQ(entries[0]["status"], 0);
             EXPECT_EQ(entries[1]["path"], server.Url("/missing.avi", "***@"));
+            EXPECT_EQ(entries[2]["path"], server.Url("/a.avi", "***@"));
         }
     }
 }
