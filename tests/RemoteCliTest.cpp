@@ -2,6 +2,7 @@
 // the tests start on 127.0.0.1: the requests and bytes per file as the server logged them,
 // the messages and statuses, and credentials that never come back out.
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -394,6 +395,49 @@ TEST_F(RemoteCliTest, ParallelJobsOverWebAddressesWriteWhatOneJobWrites) {
         EXPECT_EQ(parallel.status, serial.status);
         EXPECT_EQ(parallel.out, serial.out);
         EXPECT_EQ(parallel.err, serial.err);
+    }
+}
+
+// After a write error a list of web addresses is read no further, as a list of local paths
+// is not: the run ends at once, while the rest of a long list is still being written to it.
+TEST_F(RemoteCliTest, AWriteErrorEndsAListOfWebAddressesAtOnce) {
+    // Each fails at once, with no server, and puts its "==>" line on standard output.
+    std::string list;
+    while (list.size() < (std::size_t{16} << 20)) list += "http:///a.avi\n";
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        int in[2];
+        ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        const std::string errPath = (root.path() / "err").string();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int full = ::open("/dev/full", O_WRONLY);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(full, STDOUT_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            const char* argv[] = {KELVARA_REPORT_PATH, "-j", jobs, "--files-from=-", nullptr};
+            ::execv(argv[0], const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        // The list's writer learns that nobody reads any more from EPIPE, not from a signal.
+        const auto previous = std::signal(SIGPIPE, SIG_IGN);
+        std::size_t written = 0;
+        while (written < list.size()) {
+            const ssize_t put = ::write(in[1], list.data() + written, std::min<std::size_t>(list.size() - written, 4096));
+            if (put <= 0) break;
+            written += static_cast<std::size_t>(put);
+        }
+        ::close(in[1]);
+        std::signal(SIGPIPE, previous);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 74) << status;
+        const std::string err = testing::ReadText(errPath);
+        EXPECT_NE(err.find("kelvara-report: write error: No space left on device\n"), std::string::npos) << err.substr(0, 500);
+        // The run stopped within the first megabyte of the list, far from its end.
+        EXPECT_LT(written, std::size_t{1} << 20) << "of " << list.size();
     }
 }
 
