@@ -465,7 +465,8 @@ std::string InitialisedLibraries(const std::string& log) {
 }
 
 // libcurl and its TLS stack cost milliseconds at every start: a run over local files must not
-// load them, and the first web address must.
+// load them, and the first web address must. The module talks to the program in plain C, so it
+// works beside the program's own C++ runtime.
 TEST_F(RemoteCliTest, OnlyAWebAddressLoadsTheWebModuleAndLibcurl) {
     samples::WriteFile((root.path() / "a.avi").string(), SampleAvi());
     const std::string local = (root.path() / "a.avi").string();
@@ -475,6 +476,12 @@ TEST_F(RemoteCliTest, OnlyAWebAddressLoadsTheWebModuleAndLibcurl) {
     ASSERT_NE(localLibraries.find("libc.so"), std::string::npos) << "no loader log: " << localRun.err;
     EXPECT_EQ(localLibraries.find("kelvara-web"), std::string::npos) << localLibraries;
     EXPECT_EQ(localLibraries.find("libcurl"), std::string::npos) << localLibraries;
+#ifdef KELVARA_STATIC_CXX_RUNTIME
+    // Nor the shared C++ runtime: the program carries its own, for a quick start.
+    EXPECT_EQ(localLibraries.find("libstdc++"), std::string::npos) << localLibraries;
+    EXPECT_EQ(localLibraries.find("libgcc_s"), std::string::npos) << localLibraries;
+    EXPECT_EQ(localLibraries.find("libm.so"), std::string::npos) << localLibraries;
+#endif
 
     Nginx server(root.path());
     const ToolRun webRun =
