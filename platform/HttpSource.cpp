@@ -198,6 +198,10 @@ private:
         throw FileException(FileException::Cause::ReadError, reason, shownName_);
     }
 
+    [[noreturn]] void FailForBudget(const std::string& reason) const {
+        throw FileException(FileException::Cause::ReadError, reason, shownName_).MarkBudgetSpent();
+    }
+
     std::size_t CopyHeld(std::uint64_t at, std::span<std::byte> destination) const {
         for (const Span& span : spans_) {
             if (at >= span.start && at < span.start + span.bytes.size()) {
@@ -235,7 +239,8 @@ private:
 
     // `what`: what the walk needed that would pass the budget.
     [[noreturn]] void BudgetSpent(const std::string& what) const {
-        Fail("gave up after " + std::to_string(bytesFetched_) + " bytes: " + what + ", more than one file may cost");
+        FailForBudget("gave up after " + std::to_string(bytesFetched_) + " bytes: " + what +
+                      ", more than one file may cost");
     }
 
     void Fetch(std::uint64_t at, std::uint64_t wanted) {
@@ -244,8 +249,8 @@ private:
         // A server that ignores Range sends the file from its start, every time.
         std::uint64_t from = rangesIgnored_ ? 0 : at;
         if (requests_ >= options_.maxRequests) {
-            Fail("gave up after " + std::to_string(requests_) +
-                 " requests: the headers are spread too far apart to read them from a server");
+            FailForBudget("gave up after " + std::to_string(requests_) +
+                          " requests: the headers are spread too far apart to read them from a server");
         }
         const std::uint64_t left = options_.maxBytes - std::min(options_.maxBytes, bytesFetched_);
         if (at + wanted - from > left) {
@@ -508,6 +513,7 @@ std::unique_ptr<ByteSource> HttpSources::Open(const std::string& name, FileExcep
         source->Start();
     } catch (const FileException& failure) {
         error = FileException(FileException::Cause::OpenFailed, failure.reason(), failure.fileName());
+        if (failure.budgetSpent()) error.MarkBudgetSpent();
         return nullptr;
     }
     return source;

@@ -28,8 +28,10 @@ std::string ProgramFolder() {
 FileException ErrorFrom(const KelvaraWebError& error, const std::string& name) {
     if (error.cause == kKelvaraWebOutOfMemory) throw std::bad_alloc();
     const auto cause = static_cast<FileException::Cause>(error.cause);
-    if (error.reason[0] != '\0') return FileException(cause, error.reason, MaskCredentials(name));
-    return FileException(cause, error.systemError, MaskCredentials(name));
+    FileException failure = error.reason[0] != '\0' ? FileException(cause, error.reason, MaskCredentials(name))
+                                                     : FileException(cause, error.systemError, MaskCredentials(name));
+    if (error.budgetSpent != 0) failure.MarkBudgetSpent();
+    return failure;
 }
 
 // A file at a web address, read through the module's functions.

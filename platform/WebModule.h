@@ -23,11 +23,12 @@ struct KelvaraWebOptions {
 };
 
 // Why a call failed: the FileException cause (its number), or kKelvaraWebOutOfMemory; the
-// system's error number, or the reason as text.
+// system's error number, or the reason as text; and whether the budget ran out.
 enum { kKelvaraWebOutOfMemory = -1 };
 struct KelvaraWebError {
     int cause;
     int systemError;
+    int budgetSpent;  // non-zero: refused for the file's budget (FileException::budgetSpent)
     char reason[1024];  // NUL-terminated, cut where longer
 };
 

@@ -26,16 +26,18 @@ struct KelvaraWebFile {
 
 namespace {
 
-void Fill(KelvaraWebError* error, int cause, int systemError, const char* reason) {
+void Fill(KelvaraWebError* error, int cause, int systemError, const char* reason, bool budgetSpent = false) {
     error->cause = cause;
     error->systemError = systemError;
+    error->budgetSpent = budgetSpent ? 1 : 0;
     const std::size_t length = std::min(std::strlen(reason), sizeof error->reason - 1);
     std::memcpy(error->reason, reason, length);
     error->reason[length] = '\0';
 }
 
 void Fill(KelvaraWebError* error, const FileException& failure) {
-    Fill(error, static_cast<int>(failure.cause()), failure.systemError(), failure.reason().c_str());
+    Fill(error, static_cast<int>(failure.cause()), failure.systemError(), failure.reason().c_str(),
+         failure.budgetSpent());
 }
 
 // Runs `step`; any exception becomes the error, as a read error where it is no file's.

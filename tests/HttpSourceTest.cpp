@@ -191,6 +191,7 @@ TEST_F(HttpSourceTest, TheBudgetEndsFarApartReads) {
         } catch (const FileException& error) {
             EXPECT_EQ(error.cause(), FileException::Cause::ReadError);
             EXPECT_NE(error.reason().find(test.reason), std::string::npos) << error.what();
+            EXPECT_TRUE(error.budgetSpent());
         }
         EXPECT_LE(server.Log().size(), test.options.maxRequests);
     }
@@ -231,6 +232,7 @@ TEST_F(HttpSourceTest, TheBudgetCountsTheBytesThatArrive) {
             EXPECT_EQ(failure.cause(), FileException::Cause::ReadError);
             EXPECT_NE(failure.reason().find("gave up after"), std::string::npos) << failure.what();
             EXPECT_NE(failure.reason().find("more than one file may cost"), std::string::npos) << failure.what();
+            EXPECT_TRUE(failure.budgetSpent());
         }
         // The budget, and at most the one block of libcurl's that would have passed it.
         EXPECT_LE(file.BytesFetched(), options.maxBytes + 16 * 1024);
