@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/AsciiCase.h"
+
 namespace kelvara::platform {
 
 namespace {
@@ -40,7 +42,7 @@ std::string ParameterName(std::string_view written) {
         } else if (c == '+') {
             c = ' ';
         }
-        name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        name += AsciiToLower(c);
     }
     return name;
 }
