@@ -79,6 +79,8 @@ grep -q 'INTERP' <<<"$segments" || fail "kelvara-report is not linked dynamicall
 grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "kelvara-report lacks the PIE flag"
 # libcurl comes only with the web module, loaded at the first web address.
 ! grep -q 'NEEDED.*libcurl' <<<"$dynamic" || fail "kelvara-report itself needs libcurl: $dynamic"
+# The C++ runtime is linked in: loading the shared one cost more than a small file's inspection.
+! grep -qE 'NEEDED.*(libstdc\+\+|libgcc_s)' <<<"$dynamic" || fail "kelvara-report loads the shared C++ runtime: $dynamic"
 grep -q '__[a-z]*_chk' <<<"$symbols" || fail "kelvara-report calls no fortified function"
 # The module: a shared object with full RELRO, on the system's libcurl, exporting its factory and
 # none of the program's own classes. (It is built fortified too, but none of its calls has a
@@ -87,7 +89,7 @@ module="$scratch/root/$module_path"
 read_hardened_elf "$module" "the web module"
 grep -q 'NEEDED.*libcurl\.so\.4' <<<"$dynamic" || fail "the web module does not use the system's libcurl"
 exported=$(awk '$7 != "UND" && $5 != "LOCAL" {print $8}' <<<"$symbols" | grep -i kelvara || true)
-[ "$exported" = "kelvara_make_web_sources_v1" ] || fail "the web module exports: $exported"
+[ "$exported" = "kelvara_web_functions_v2" ] || fail "the web module exports: $exported"
 # The unpacked program finds the unpacked module: an address without a host is refused by the
 # module's own check, not for want of the module.
 web_error=$("$report" http:///a.avi 2>&1 >/dev/null || true)
