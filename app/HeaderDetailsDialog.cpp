@@ -90,6 +90,23 @@ QString Label(std::string_view key) {
     return words;
 }
 
+// An INFO tag in words, with its id for those who look it up: "Title (INAM)". An id without
+// a name here shows as itself.
+QString InfoLabel(const std::string& id) {
+    static constexpr std::pair<std::string_view, std::string_view> kInfoNames[] = {
+        {"IARL", "Archival location"}, {"IART", "Artist"},     {"ICMS", "Commissioned by"}, {"ICMT", "Comments"},
+        {"ICOP", "Copyright"},         {"ICRD", "Created"},    {"ICRP", "Cropped"},         {"IDIM", "Dimensions"},
+        {"IDPI", "Dots per inch"},     {"IENG", "Engineer"},   {"IGNR", "Genre"},           {"IKEY", "Keywords"},
+        {"ILGT", "Lightness"},         {"IMED", "Medium"},     {"INAM", "Title"},           {"IPLT", "Palette colours"},
+        {"IPRD", "Product"},           {"ISBJ", "Subject"},    {"ISFT", "Software"},        {"ISHP", "Sharpness"},
+        {"ISRC", "Source"},            {"ISRF", "Source form"}, {"ITCH", "Technician"},
+    };
+    for (const auto& [tag, name] : kInfoNames) {
+        if (tag == id) return Latin1(name) + QStringLiteral(" (") + Latin1(tag) + QLatin1Char(')');
+    }
+    return FromFile(id);
+}
+
 QString Hex(std::uint64_t value, int digits) {
     char text[24];
     std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
@@ -150,7 +167,9 @@ void AddFields(QTreeWidgetItem* parent, const Fields& fields) {
         if (name == "formatTag" && std::holds_alternative<std::uint64_t>(value)) {
             text = Hex(std::get<std::uint64_t>(value), 4);
         }
-        if (name == "flags" && std::holds_alternative<std::uint64_t>(value)) text = StreamFlagsText(std::get<std::uint64_t>(value));
+        if (name == "flags" && std::holds_alternative<std::uint64_t>(value)) {
+            text = StreamFlagsText(std::get<std::uint64_t>(value));  // the stream header's; the main header's are named
+        }
         Row(parent, Capitalised(Label(name)), text);
     }
 }
@@ -265,7 +284,7 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
     AddFields(Section(tree_, QStringLiteral("Index")), facts::IndexFields(facts));
     if (!facts.depth.info.empty()) {
         QTreeWidgetItem* info = Section(tree_, QStringLiteral("INFO"));
-        for (const facts::InfoTag& tag : facts.depth.info) Row(info, FromFile(tag.id), FromFile(tag.text).trimmed());
+        for (const facts::InfoTag& tag : facts.depth.info) Row(info, InfoLabel(tag.id), FromFile(tag.text).trimmed());
     }
     QTreeWidgetItem* findings = Section(tree_, QStringLiteral("Findings"));
     const std::vector<facts::Finding> found = facts::FindingsOf(facts);

@@ -201,7 +201,8 @@ TEST(HeaderDetailsDialogTest, ShowsTheFactsAndFindingsAndCopiesALine) {
     EXPECT_EQ(Child(video, QStringLiteral("Super index entries"))->text(1), QStringLiteral("2"));
     EXPECT_EQ(Child(Child(video, QStringLiteral("Video properties")), QStringLiteral("Display aspect ratio"))->text(1),
               QStringLiteral("16:9"));
-    EXPECT_EQ(Child(Section(tree, QStringLiteral("INFO")), QStringLiteral("INAM"))->text(1), QStringLiteral("Holiday"));
+    EXPECT_EQ(Child(Section(tree, QStringLiteral("INFO")), QStringLiteral("Title (INAM)"))->text(1),
+              QStringLiteral("Holiday"));
     EXPECT_EQ(Child(Section(tree, QStringLiteral("OpenDML")), QStringLiteral("RIFF segments"))->text(1), QStringLiteral("2"));
     QTreeWidgetItem* finding = Child(Section(tree, QStringLiteral("Findings")), QStringLiteral("opendml-frames"));
     ASSERT_NE(finding, nullptr);
@@ -262,14 +263,14 @@ TEST(HeaderDetailsDialogTest, RowsAreLabelledInWordsAndFlagsAreDecoded) {
             << name.toStdString();
         EXPECT_NE(wave->child(i)->text(1), QStringLiteral("85"));  // the tag in decimal as well
     }
-    // Every row but the findings' codes and the INFO ids begins with a capital, and no row
-    // name is a key run together.
+    // Every row but the findings' codes begins with a capital, and no row name is a key run
+    // together.
     const QRegularExpression key(QStringLiteral("^[a-z]+[A-Z0-9]"));
     for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
         const QString name = (*it)->text(0);
         QTreeWidgetItem* top = *it;
         while (top->parent() != nullptr) top = top->parent();
-        if (top->text(0) == QLatin1String("Findings") || top->text(0) == QLatin1String("INFO")) continue;
+        if (top->text(0) == QLatin1String("Findings")) continue;
         EXPECT_TRUE(name.at(0).isUpper()) << name.toStdString();
         EXPECT_FALSE(key.match(name).hasMatch()) << name.toStdString();
     }
@@ -282,14 +283,15 @@ TEST(HeaderDetailsDialogTest, TextsAreUtf8ElseWindows1252AndTheTreeIsNamed) {
     samples::StreamLayout video = samples::VideoStream("XVID", 25, 1, 250);
     video.name = "Caf\xE9 \x80";
     layout.streams = {video};
-    layout.info = {{"INAM", "Tr\xC3\xA4ume"}, {"ICMT", "na\xEFve"}};
+    layout.info = {{"INAM", "Tr\xC3\xA4ume"}, {"ICMT", "na\xEFve"}, {"IXYZ", "own tag"}};
     HeaderDetailsDialog details(FactsOf(samples::BuildAvi(layout)));
     QTreeWidget* tree = details.tree();
     EXPECT_EQ(ValueOf(Section(tree, QStringLiteral("Stream 1 (video)")), QStringLiteral("Name")),
               QString::fromUtf8("Caf\u00e9 \u20ac"));
     QTreeWidgetItem* info = Section(tree, QStringLiteral("INFO"));
-    EXPECT_EQ(ValueOf(info, QStringLiteral("INAM")), QString::fromUtf8("Tr\u00e4ume"));
-    EXPECT_EQ(ValueOf(info, QStringLiteral("ICMT")), QString::fromUtf8("na\u00efve"));
+    EXPECT_EQ(ValueOf(info, QStringLiteral("Title (INAM)")), QString::fromUtf8("Tr\u00e4ume"));
+    EXPECT_EQ(ValueOf(info, QStringLiteral("Comments (ICMT)")), QString::fromUtf8("na\u00efve"));
+    EXPECT_EQ(ValueOf(info, QStringLiteral("IXYZ")), QStringLiteral("own tag"));  // an id without a name
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
     ASSERT_NE(accessible, nullptr);
