@@ -1,4 +1,5 @@
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,20 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"SequenceCutByAnAsciiByte", "\xE2\x82x"sv, "\xC3\xA2\xE2\x80\x9Ax"sv},
         TextCase{"LoneContinuationByte", "a\xA9"sv, "a\xC2\xA9"sv}),
     [](const auto& info) { return std::string{info.param.name}; });
+
+// A lone byte is never valid UTF-8 above 0x7F: each of the 128 decodes to one character of its
+// own, so no two names read alike and none reads as the replacement character.
+TEST(FileTextBytesTest, EveryHighByteIsOneCharacterOfItsOwn) {
+    std::set<std::string> seen;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const std::string text = FileTextToUtf8(std::string(1, static_cast<char>(byte)));
+        const auto lead = static_cast<unsigned char>(text.at(0));
+        EXPECT_EQ(text.size(), lead < 0xE0 ? 2u : 3u) << byte;
+        EXPECT_NE(text, "\xEF\xBF\xBD") << byte;
+        seen.insert(text);
+    }
+    EXPECT_EQ(seen.size(), 128u);
+}
 
 }  // namespace
 }  // namespace kelvara::platform
