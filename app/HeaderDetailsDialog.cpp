@@ -197,7 +197,7 @@ QString Describe(const facts::Finding& finding) {
 
 HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromLatin1(kHeaderDetailsTitle));
-    // As the message boxes: it holds its own window, not the program's other windows.
+    // It holds its own window only: the program's other windows go on.
     setWindowModality(Qt::WindowModal);
     tree_ = new QTreeWidget(this);
     tree_->setAccessibleName(QStringLiteral("Header details"));
