@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the real program on a real X server (Xvfb).
 #  1. Without a file: the window "Kelvara" appears with a size that cannot be changed, the
-#     About box opens from the keyboard, and Return ends the program with status 0.
+#     About box opens from the window menu by each of its keys, and Return ends the program
+#     with status 0.
 #  2. With a file: the window, titled after it, shows its report, read back through the
 #     clipboard and compared with kelvara-report's; Alt+Return opens Header Details and Escape
 #     closes it; Escape ends the program with status 0.
@@ -96,19 +97,29 @@ maximum=$(sed -n 's/.*program specified maximum size: \([0-9]* by [0-9]*\).*/\1/
 [ -n "$minimum" ] && [ "$minimum" = "$maximum" ] || fail "the window can be resized: $hints"
 echo "end-to-end: window $window, fixed size $minimum"
 
-xdotool windowfocus --sync "$window"
-# The window's menu from the keyboard, then A for About.
-xdotool key --clearmodifiers alt+space
-sleep 0.3
-xdotool key a
-about=$(wait_for_window "About Kelvara") || fail "Alt+Space, A did not open the About box"
-xdotool windowfocus --sync "$about"
-xdotool key Return
-for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 || break
-  sleep 0.05
+# The window's menu from each of its keys, then A for About.
+for keys in alt+space Menu shift+F10; do
+  xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers "$keys"
+  sleep 0.3
+  xdotool key a
+  about=$(wait_for_window "About Kelvara") || fail "$keys, A did not open the About box"
+  xdotool windowfocus --sync "$about"
+  xdotool key Return
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 || break
+    sleep 0.05
+  done
+  xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 && fail "Return did not close the About box"
 done
-xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 && fail "Return did not close the About box"
+echo "end-to-end: Alt+Space, the menu key and Shift+F10 open the window menu"
+# Alt+Return is the Header Details key: without a file it does nothing, and above all it does
+# not press the focused Close button.
+xdotool windowfocus --sync "$window"
+xdotool key alt+Return
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "Alt+Return without a file ended the program"
+xdotool search --onlyvisible --name "^Header Details\$" >/dev/null 2>&1 && fail "Alt+Return without a file opened Header Details"
 
 xdotool windowfocus --sync "$window"
 xdotool key Return
