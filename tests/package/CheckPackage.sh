@@ -39,7 +39,9 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 entry="$scratch/root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$entry" || fail "desktop entry"
-grep -qxF "Exec=kelvara %f" "$entry" || fail "the desktop entry does not pass the file on: $(grep ^Exec= "$entry")"
+# All the files chosen go to one program, whose own windows then stand side by side (%f would
+# start a program per file, each window over the one before).
+grep -qxF "Exec=kelvara %F" "$entry" || fail "the desktop entry does not pass the files on: $(grep ^Exec= "$entry")"
 # Offered for every name of AVI's media type, as the desktop's cache builds it from the entry,
 # yet the default application for none: the package sets no default.
 update-desktop-database "$scratch/root/usr/share/applications" || fail "update-desktop-database"
@@ -53,6 +55,12 @@ grep -q "<mediatype>video/x-msvideo</mediatype>" "$scratch/root/usr/share/metain
   fail "the metadata names no media type"
 grep -q "<project_license>MIT</project_license>" "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "the metadata names no licence"
+metainfo=$(cat "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml")
+grep -q "<developer id=\"[^\"]*\">" <<<"$metainfo" && ! grep -q "<developer_name>" <<<"$metainfo" ||
+  fail "the metadata names its developer the deprecated way"
+for picture in kelvara-main.png kelvara-details.png; do
+  grep -q "/screenshots/$picture</image>" <<<"$metainfo" || fail "the metadata lacks the screenshot $picture"
+done
 grep -q "^License: Expat$" "$scratch/root/usr/share/doc/kelvara/copyright" || fail "the copyright file names no licence"
 appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
   fail "AppStream metadata: $(appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml")"
