@@ -277,6 +277,8 @@ constexpr VideoCodecEntry ExtendedVideoCodecTable[] = {
     {"HapM", "Hap Q Alpha", "Vidvox"},
     {"HapA", "Hap Alpha-Only", "Vidvox"},
     {"a64m", "Commodore 64 multicolour", "FFmpeg project"},
+    {"roqv", "id RoQ Video", "id Software"},
+    {"NUV1", "NuppelVideo", ""},
     {"CAVS", "AVS Video", ""},
     {"AVS2", "AVS2 Video", ""},
 
