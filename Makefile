@@ -17,4 +17,4 @@ package:
 	@bash scripts/package.sh
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-package

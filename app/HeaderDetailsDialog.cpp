@@ -16,12 +16,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "app/PlaybackSection.h"
 #include "facts/FactFields.h"
 #include "facts/Findings.h"
+#include "platform/FileText.h"
 
 namespace kelvara::app {
 
@@ -37,8 +40,97 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// Texts from the file are bytes of the system's code page; Latin-1 shows every byte as itself.
-QString FromFile(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+// Texts from the file as every front end reads them: UTF-8, else Windows-1252.
+QString FromFile(const std::string& text) { return QString::fromStdString(platform::FileTextToUtf8(text)); }
+
+QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The fields' keys as people read them; JSON and --details keep the keys. A key added later
+// shows its words split at the capitals until it gets a label here.
+QString Label(std::string_view key) {
+    static constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
+        {"microsecondsPerFrame", "Microseconds per frame"},
+        {"maxBytesPerSecond", "Maximum bytes per second"},
+        {"totalFrames", "Total frames"},
+        {"initialFrames", "Initial frames"},
+        {"suggestedBufferSize", "Suggested buffer size"},
+        {"sampleSize", "Sample size"},
+        {"bitCount", "Bits per pixel"},
+        {"imageSize", "Image size"},
+        {"formatTag", "Format tag"},
+        {"samplesPerSecond", "Samples per second"},
+        {"averageBytesPerSecond", "Average bytes per second"},
+        {"blockAlign", "Block align"},
+        {"bitsPerSample", "Bits per sample"},
+        {"displayAspectRatio", "Display aspect ratio"},
+        {"fieldsPerFrame", "Fields per frame"},
+        {"frameWidth", "Frame width"},
+        {"frameHeight", "Frame height"},
+        {"verticalRefreshRate", "Vertical refresh rate"},
+        {"videoStandard", "Video standard"},
+        {"idx1", "Index chunk (idx1)"},
+        {"idx1Entries", "Index entries"},
+        {"superIndex", "Super index"},
+        {"riffSegments", "RIFF segments"},
+        // The main header's flags, within one line.
+        {"hasIndex", "has index"},
+        {"mustUseIndex", "must use index"},
+        {"trustChunkType", "trusts chunk types"},
+        {"wasCaptureFile", "capture file"},
+    };
+    for (const auto& [name, label] : kLabels) {
+        if (name == key) return Latin1(label);
+    }
+    QString words;
+    for (const char character : key) {
+        if (character >= 'A' && character <= 'Z') {
+            words += QLatin1Char(' ');
+            words += QLatin1Char(static_cast<char>(character - 'A' + 'a'));
+        } else {
+            words += QLatin1Char(character);
+        }
+    }
+    return words;
+}
+
+// An INFO tag in words, with its id for those who look it up: "Title (INAM)". An id without
+// a name here shows as itself.
+QString InfoLabel(const std::string& id) {
+    static constexpr std::pair<std::string_view, std::string_view> kInfoNames[] = {
+        {"IARL", "Archival location"}, {"IART", "Artist"},     {"ICMS", "Commissioned by"}, {"ICMT", "Comments"},
+        {"ICOP", "Copyright"},         {"ICRD", "Created"},    {"ICRP", "Cropped"},         {"IDIM", "Dimensions"},
+        {"IDPI", "Dots per inch"},     {"IENG", "Engineer"},   {"IGNR", "Genre"},           {"IKEY", "Keywords"},
+        {"ILGT", "Lightness"},         {"IMED", "Medium"},     {"INAM", "Title"},           {"IPLT", "Palette colours"},
+        {"IPRD", "Product"},           {"ISBJ", "Subject"},    {"ISFT", "Software"},        {"ISHP", "Sharpness"},
+        {"ISRC", "Source"},            {"ISRF", "Source form"}, {"ITCH", "Technician"},
+    };
+    for (const auto& [tag, name] : kInfoNames) {
+        if (tag == id) return Latin1(name) + QStringLiteral(" (") + Latin1(tag) + QLatin1Char(')');
+    }
+    return FromFile(id);
+}
+
+QString Hex(std::uint64_t value, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
+    return QString::fromLatin1(text);
+}
+
+QString Capitalised(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+// The stream header's dwFlags by name; bits without one in hexadecimal.
+QString StreamFlagsText(std::uint64_t flags) {
+    QStringList set;
+    if ((flags & 0x00000001) != 0) set << QStringLiteral("disabled");         // AVISF_DISABLED
+    if ((flags & 0x00010000) != 0) set << QStringLiteral("palette changes");  // AVISF_VIDEO_PALCHANGES
+    if (const std::uint64_t other = flags & ~std::uint64_t{0x00010001}; other != 0) {
+        set << Hex(other, 8);
+    }
+    return set.isEmpty() ? QStringLiteral("none") : set.join(QStringLiteral(", "));
+}
 
 QString Seconds(double seconds) { return QString::number(seconds, 'f', 3) + QStringLiteral(" s"); }
 
@@ -52,7 +144,7 @@ QString ValueText(const FieldValue& value) {
                                  [](const facts::Flags& flags) {
                                      QStringList set;
                                      for (const auto& [name, on] : flags) {
-                                         if (on) set << QString::fromStdString(name);
+                                         if (on) set << Label(name);
                                      }
                                      return set.isEmpty() ? QStringLiteral("none") : set.join(QStringLiteral(", "));
                                  }},
@@ -72,7 +164,17 @@ QTreeWidgetItem* Section(QTreeWidget* tree, const QString& name) {
 }
 
 void AddFields(QTreeWidgetItem* parent, const Fields& fields) {
-    for (const auto& [name, value] : fields.entries) Row(parent, QString::fromStdString(name), ValueText(value));
+    for (const auto& [name, value] : fields.entries) {
+        QString text = ValueText(value);
+        if (name == "formatTagHex") continue;  // the tag is shown once, as it is written: in hexadecimal
+        if (name == "formatTag" && std::holds_alternative<std::uint64_t>(value)) {
+            text = Hex(std::get<std::uint64_t>(value), 4);
+        }
+        if (name == "flags" && std::holds_alternative<std::uint64_t>(value)) {
+            text = StreamFlagsText(std::get<std::uint64_t>(value));  // the stream header's; the main header's are named
+        }
+        Row(parent, Capitalised(Label(name)), text);
+    }
 }
 
 // The window's own wording of a finding, from its values.
@@ -113,8 +215,10 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
                                          const decoders::DecoderLookup* decoders)
     : QDialog(parent) {
     setWindowTitle(QString::fromLatin1(kHeaderDetailsTitle));
-    setModal(true);
+    // It holds its own window only: the program's other windows go on.
+    setWindowModality(Qt::WindowModal);
     tree_ = new QTreeWidget(this);
+    tree_->setAccessibleName(QStringLiteral("Header details"));
     tree_->setColumnCount(2);
     tree_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -126,7 +230,7 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
     for (QTreeWidgetItemIterator it(tree_); *it != nullptr; ++it) {
         const QString name = (*it)->text(0);
         if (name == QLatin1String("Main header") || name.endsWith(QLatin1String(" header")) ||
-            name == QLatin1String("wave format")) {
+            name == QLatin1String("Wave format")) {
             (*it)->setExpanded(false);
         }
     }
@@ -161,10 +265,10 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
 
 void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
     QTreeWidgetItem* file = Section(tree_, QStringLiteral("File"));
-    Row(file, QStringLiteral("size"), QString::number(facts.fileLength) + QStringLiteral(" bytes"));
-    if (const auto longest = facts::LongestExactSeconds(facts)) Row(file, QStringLiteral("longest stream"), Seconds(*longest));
+    Row(file, QStringLiteral("Size"), QString::number(facts.fileLength) + QStringLiteral(" bytes"));
+    if (const auto longest = facts::LongestExactSeconds(facts)) Row(file, QStringLiteral("Longest stream"), Seconds(*longest));
     const auto bitRate = facts::FileBitRate(facts);
-    Row(file, QStringLiteral("bit rate"), bitRate ? QString::number(*bitRate) + QStringLiteral(" bit/s") : QStringLiteral("unknown"));
+    Row(file, QStringLiteral("Bit rate"), bitRate ? QString::number(*bitRate) + QStringLiteral(" bit/s") : QStringLiteral("unknown"));
 
     AddFields(Section(tree_, QStringLiteral("Main header")), facts::MainHeaderFields(facts.mainHeader));
     streamSections_.assign(facts.streams.size(), nullptr);
@@ -176,30 +280,30 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
         QTreeWidgetItem* section = Section(tree_, QStringLiteral("Stream %1 (%2)").arg(j + 1).arg(video ? "video" : "audio"));
         streamSections_[j] = section;
         const facts::StreamDepth* depth = facts.DepthOf(j);
-        if (depth != nullptr && depth->name) Row(section, QStringLiteral("name"), FromFile(*depth->name));
+        if (depth != nullptr && depth->name) Row(section, QStringLiteral("Name"), FromFile(*depth->name));
         const StreamFacts& headers = facts.streamFacts[j];
         if (headers.format == StreamFacts::Format::None) {
-            Row(section, QStringLiteral("format"), QStringLiteral("no format chunk"));
+            Row(section, QStringLiteral("Format"), QStringLiteral("no format chunk"));
             continue;
         }
         const auto seconds = facts::ExactSeconds(headers.streamHeader);
-        Row(section, QStringLiteral("exact running time"), seconds ? Seconds(*seconds) : QStringLiteral("unknown"));
-        Row(section, QStringLiteral("compression"), CodecText(stream, headers));
-        AddFields(Row(section, QStringLiteral("stream header")), facts::StreamHeaderFields(headers.streamHeader));
+        Row(section, QStringLiteral("Exact running time"), seconds ? Seconds(*seconds) : QStringLiteral("unknown"));
+        Row(section, QStringLiteral("Compression"), CodecText(stream, headers));
+        AddFields(Row(section, QStringLiteral("Stream header")), facts::StreamHeaderFields(headers.streamHeader));
         if (headers.format == StreamFacts::Format::Bitmap) {
-            AddFields(Row(section, QStringLiteral("bitmap header")), facts::BitmapHeaderFields(headers.bitmapHeader));
+            AddFields(Row(section, QStringLiteral("Bitmap header")), facts::BitmapHeaderFields(headers.bitmapHeader));
         } else {
-            AddFields(Row(section, QStringLiteral("wave format")), facts::WaveFormatFields(headers.waveFormat));
+            AddFields(Row(section, QStringLiteral("Wave format")), facts::WaveFormatFields(headers.waveFormat));
             const auto audioRate = facts::AudioBitRate(headers);
-            Row(section, QStringLiteral("bit rate"),
+            Row(section, QStringLiteral("Bit rate"),
                 audioRate ? QString::number(*audioRate) + QStringLiteral(" bit/s") : QStringLiteral("unknown"));
-            Row(section, QStringLiteral("variable bit rate"), facts::IsVariableBitRate(headers) ? "yes" : "no");
+            Row(section, QStringLiteral("Variable bit rate"), facts::IsVariableBitRate(headers) ? "yes" : "no");
         }
         if (depth != nullptr && depth->superIndexEntries) {
-            Row(section, QStringLiteral("super index entries"), QString::number(*depth->superIndexEntries));
+            Row(section, QStringLiteral("Super index entries"), QString::number(*depth->superIndexEntries));
         }
         if (depth != nullptr && depth->videoProperties) {
-            AddFields(Row(section, QStringLiteral("video properties")), facts::VideoPropertiesFields(*depth->videoProperties));
+            AddFields(Row(section, QStringLiteral("Video properties")), facts::VideoPropertiesFields(*depth->videoProperties));
         }
     }
 
@@ -207,11 +311,11 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
     AddFields(Section(tree_, QStringLiteral("Index")), facts::IndexFields(facts));
     if (!facts.depth.info.empty()) {
         QTreeWidgetItem* info = Section(tree_, QStringLiteral("INFO"));
-        for (const facts::InfoTag& tag : facts.depth.info) Row(info, FromFile(tag.id), FromFile(tag.text).trimmed());
+        for (const facts::InfoTag& tag : facts.depth.info) Row(info, InfoLabel(tag.id), FromFile(tag.text).trimmed());
     }
     QTreeWidgetItem* findings = Section(tree_, QStringLiteral("Findings"));
     const std::vector<facts::Finding> found = facts::FindingsOf(facts);
-    if (found.empty()) Row(findings, QStringLiteral("none"));
+    if (found.empty()) Row(findings, QStringLiteral("None"));
     for (const facts::Finding& finding : found) {
         Row(findings, QString::fromLatin1(facts::CodeName(finding.code).data(),
                                           static_cast<qsizetype>(facts::CodeName(finding.code).size())),

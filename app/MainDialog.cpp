@@ -26,6 +26,7 @@
 #include "platform-qt/MessageBox.h"
 #include "facts/FactsCollector.h"
 #include "platform/File.h"
+#include "platform/FileText.h"
 
 namespace kelvara::app {
 
@@ -52,6 +53,14 @@ void MainDialog::Init() {
     headerDetailsAction_ = new QAction(QString::fromUtf8(kHeaderDetailsItem), this);
     headerDetailsAction_->setEnabled(false);
     connect(headerDetailsAction_, &QAction::triggered, this, [this] { RunCommand([this] { OnHeaderDetails(); }); });
+    // The key is the window's, wherever the focus is, and it is taken even while the command is
+    // disabled: the focused button would otherwise take Alt+Return for Return and end the program.
+    for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)}) {
+        auto* detailsKey = new QShortcut(keys, this);
+        connect(detailsKey, &QShortcut::activated, this, [this] {
+            if (headerDetailsAction_->isEnabled()) headerDetailsAction_->trigger();
+        });
+    }
     setAcceptDrops(true);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { InspectorApp::OnHelp(*messages_); });
@@ -74,6 +83,7 @@ void MainDialog::DoDataExchange() {
 bool MainDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     DoDataExchange();
+    reportView->setAccessibleName(QStringLiteral("Report"));
     reportView->AddContextAction(headerDetailsAction_);
     if (platform::qt::SystemMenu* systemMenu = GetSystemMenu(false)) {
         const QString aboutItem = LoadString(IDS_ABOUT_ITEM);
@@ -149,14 +159,16 @@ void MainDialog::OnOpenAviFile() {
         reportView->ReplaceSel("");
         shownFacts_.reset();
         headerDetailsAction_->setEnabled(false);
+        TitleAfter({});
         messages_->ShowMessage(kChooseFileMessage, kChooseFileCaption, MessageIcon::None);
         return;
     }
     const std::string lowered = QFile::encodeName(LowerCasePath(path)).toStdString();
     // File names here are case-sensitive: the lower-cased path must still open the chosen file,
     // not a neighbour whose name differs only in case.
-    const platform::ScopedPathAlias chosen(lowered, QFile::encodeName(path).toStdString());
-    OpenAviFile(lowered.c_str());
+    const std::string chosenPath = QFile::encodeName(path).toStdString();
+    const platform::ScopedPathAlias chosen(lowered, chosenPath);
+    OpenAviFile(lowered.c_str(), chosenPath.c_str());
 }
 
 void MainDialog::OpenOnShow(std::string path) { openOnShow_ = std::move(path); }
@@ -199,8 +211,17 @@ std::vector<std::string> MainDialog::DroppableFiles(const QMimeData* data) const
         return paths;
     }
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
-            paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        // The name's own bytes: toLocalFile() decodes them as UTF-8, so a name in another
+        // encoding ("caf%E9.avi") would become one that does not exist.
+        QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!url.host().isEmpty()) {
+            path.prepend(QFile::encodeName(QStringLiteral("//") + url.host()));  // as toLocalFile() has it
+        }
+        if (!path.isEmpty()) {
+            paths.push_back(path.toStdString());
         }
     }
     return paths;
@@ -248,15 +269,17 @@ void MainDialog::OpenDroppedFiles(const std::vector<std::string>& paths) {
     }
 }
 
-void MainDialog::OpenAviFile(const char* path) {
+void MainDialog::OpenAviFile(const char* path, const char* shownPath) {
     // The view exists once the dialog is; a caller may come before it is shown.
     Create();
-    // The facts go with the report: a file that gets a message leaves both as they were.
+    // The facts and the title go with the report: a file that gets a message leaves them all
+    // as they were.
     facts::FactsCollector collector;
     auto keep = [&] {
         if (!collector.facts) return;
         shownFacts_ = std::move(collector.facts);
         headerDetailsAction_->setEnabled(true);
+        TitleAfter(shownPath != nullptr ? shownPath : path);
     };
     try {
         kelvara::OpenAviFile(path, *reportView, *messages_, InspectorApp::ApplicationName(), &collector);
@@ -269,8 +292,22 @@ void MainDialog::OpenAviFile(const char* path) {
 
 void MainDialog::OnHeaderDetails() {
     if (!shownFacts_) return;
-    HeaderDetailsDialog details(*shownFacts_, this);
-    details.exec();
+    // Not exec(): its own event loop would hold every window's dialog open until the last one
+    // opened closes.
+    auto* details = new HeaderDetailsDialog(*shownFacts_, this);
+    details->setAttribute(Qt::WA_DeleteOnClose);
+    details->open();
+}
+
+void MainDialog::TitleAfter(std::string_view path) {
+    const std::string_view caption = MainDialogTemplate().caption;
+    QString title = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
+    if (!name.empty()) {
+        title = QString::fromStdString(platform::FileTextToUtf8(name)) + QString::fromUtf8(" \u2014 ") + title;
+    }
+    setWindowTitle(title);
 }
 
 void MainDialog::paintEvent(QPaintEvent* event) { OnPaint(event); }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/FileChooser.h"
@@ -27,7 +28,8 @@ class WindowSet;
 
 inline constexpr std::string_view kChooseFileMessage = "Please choose the AVI file";
 inline constexpr std::string_view kChooseFileCaption = "AVI Files Info";
-inline constexpr char kHeaderDetailsItem[] = "&Header Details\u2026";
+// The item names its key, as "Properties" items do on many desktops.
+inline constexpr char kHeaderDetailsItem[] = "&Header Details\u2026\tAlt+Return";
 
 // The program's one window: the report view, "Open AVI File" and "Close".
 class MainDialog : public platform::qt::Dialog {
@@ -43,8 +45,9 @@ public:
     platform::qt::RichEditCtrl* reportView = nullptr;
     QIcon appIcon;
 
-    // One inspection of `path` into the report view, or one of its messages.
-    void OpenAviFile(const char* path);
+    // One inspection of `path` into the report view, or one of its messages. Once the view
+    // shows the report, the window is titled after `shownPath`, or after `path` without one.
+    void OpenAviFile(const char* path, const char* shownPath = nullptr);
     // The "Open AVI File" button.
     void OnOpenAviFile();
     // Shows `path`'s report once the window is on screen, so that a message box has its owner.
@@ -58,7 +61,8 @@ public:
     std::vector<std::string> DroppableFiles(const QMimeData* data) const;
     // A command of the window's menu: About, or what the window system does with it.
     void OnSysCommand(std::uint32_t id, std::intptr_t lParam);
-    // The report view's "Header Details" command: the facts of the file shown, in a modal dialog.
+    // The report view's "Header Details" command (Alt+Return): the facts of the file shown, in a
+    // dialog modal to this window only.
     void OnHeaderDetails();
     QAction* headerDetailsAction() const { return headerDetailsAction_; }
     // The facts of the file whose report the view shows; none while it shows none.
@@ -94,6 +98,9 @@ private:
     // Every way into a command (button, command line, drop) ends here: an exception ends the
     // command with a message, not the program, and the view keeps what it shows.
     void RunCommand(const std::function<void()>& command);
+    // "NAME — Kelvara" for the file at `path`, decoded as the file's texts are; the dialog's
+    // own caption without one.
+    void TitleAfter(std::string_view path);
     bool BlockedByModal() const;
 
     std::unique_ptr<FileChooser> ownChooser_;

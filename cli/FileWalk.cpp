@@ -62,7 +62,7 @@ bool WalkFiles(const std::vector<const char*>& files, bool recursive,
         // A web address is a file: it is never looked up on the local disk, and -r does not
         // apply to it (a server gives no listing to walk).
         if (platform::IsWebAddress(file)) {
-            visit(file);
+            if (!visit(file)) return false;
             continue;
         }
         struct stat status {};

@@ -12,11 +12,13 @@
 
 #include "facts/FactFields.h"
 #include "facts/Findings.h"
+#include "platform/FileText.h"
 
 namespace kelvara::cli {
 
 using namespace facts;  // the fields and their values
 using Json = nlohmann::ordered_json;  // keys in the order written, for people reading it
+using platform::FileTextToUtf8;  // texts and names from files, as every front end reads them
 
 namespace {
 
@@ -34,6 +36,7 @@ Json ToJson(const FieldValue& value) {
                                      for (const auto& [name, on] : flags) object[name] = on;
                                      return object;
                                  },
+                                 [](const std::string& text) { return Json(FileTextToUtf8(text)); },
                                  [](const auto& plain) { return Json(plain); }},
                       value);
 }
@@ -41,7 +44,8 @@ Json ToJson(const FieldValue& value) {
 Json ToJson(const Fields& fields) {
     Json object = Json::object();
     for (const auto& [name, value] : fields.entries) {
-        if (!object.contains(name)) object[name] = ToJson(value);  // a repeated tag: the first one
+        const std::string key = FileTextToUtf8(name);  // an INFO tag's id is the file's too
+        if (!object.contains(key)) object[key] = ToJson(value);  // a repeated tag: the first one
     }
     return object;
 }
@@ -86,7 +90,7 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
         }
         entry["durationSeconds"] = OrNull(facts::ExactSeconds(headers.streamHeader));
     }
-    entry["name"] = depth != nullptr ? OrNull(depth->name) : Json(nullptr);
+    entry["name"] = depth != nullptr && depth->name ? Json(FileTextToUtf8(*depth->name)) : Json(nullptr);
     entry["superIndexEntries"] = depth != nullptr ? OrNull(depth->superIndexEntries) : Json(nullptr);
     if (stream.kind == StreamKind::Video) {
         entry["videoProperties"] = depth != nullptr && depth->videoProperties
@@ -144,7 +148,7 @@ std::vector<std::pair<std::string, std::string>> NoDecoderFindings(const FileOut
 
 Json FileEntry(const char* path, const FileOutcome& outcome) {
     Json entry;
-    entry["path"] = ShownPath(path);
+    entry["path"] = FileTextToUtf8(ShownPath(path));
     entry["outcome"] = outcome.status == kStatusOk ? std::string("ok") : outcome.message;
     entry["status"] = outcome.status;
     if (!outcome.reason.empty()) entry["reason"] = outcome.reason;
@@ -312,7 +316,7 @@ std::string DetailsText(const FileOutcome& outcome) {
             Line(text, name + " length", seconds ? RealText(*seconds) + " s" : "unknown (a rate or scale of 0)");
             Line(text, name + " codec", CodecText(stream, headers));
         }
-        if (depth != nullptr && depth->name) Line(text, name + " name", OneLine(*depth->name));
+        if (depth != nullptr && depth->name) Line(text, name + " name", OneLine(FileTextToUtf8(*depth->name)));
         if (depth != nullptr && depth->superIndexEntries) {
             Line(text, name + " indx", std::to_string(*depth->superIndexEntries) + " entries");
         }
@@ -330,7 +334,9 @@ std::string DetailsText(const FileOutcome& outcome) {
     }
     if (facts.depth.dmlhTotalFrames) Line(text, "  OpenDML", Pairs(OpenDmlFields(facts)));
     Line(text, "  index", Pairs(IndexFields(facts)));
-    for (const facts::InfoTag& tag : facts.depth.info) Line(text, "  info " + tag.id, OneLine(tag.text));
+    for (const facts::InfoTag& tag : facts.depth.info) {
+        Line(text, "  info " + FileTextToUtf8(tag.id), OneLine(FileTextToUtf8(tag.text)));
+    }
     const auto bitRate = facts::FileBitRate(facts);
     Line(text, "  file bit rate", bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown (no running time)"));
     const std::vector<facts::Finding> findings = facts::FindingsOf(facts);

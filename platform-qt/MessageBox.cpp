@@ -2,13 +2,15 @@
 
 #include <QMessageBox>
 
+#include "platform/FileText.h"
+
 namespace kelvara::platform::qt {
 
 namespace {
 
-QString FromText(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+// A message may carry a file's name, in whatever encoding the file system holds it; it reads as
+// every front end reads a file's texts. The program's own texts are ASCII.
+QString FromText(std::string_view text) { return QString::fromStdString(FileTextToUtf8(text)); }
 
 }  // namespace
 

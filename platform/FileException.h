@@ -25,12 +25,20 @@ public:
     const std::string& fileName() const noexcept { return fileName_; }
     // The reason given as text; empty when the cause is an errno.
     const std::string& reason() const noexcept { return reason_; }
+    // Whether the read was refused because the file would cost more than a server's file may
+    // (its budget of requests or bytes), rather than because the bytes could not be had.
+    bool budgetSpent() const noexcept { return budgetSpent_; }
+    FileException& MarkBudgetSpent() noexcept {
+        budgetSpent_ = true;
+        return *this;
+    }
 
 private:
     Cause cause_;
     int systemError_;
     std::string fileName_;
     std::string reason_;
+    bool budgetSpent_ = false;
 };
 
 }  // namespace kelvara::platform

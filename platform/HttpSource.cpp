@@ -28,6 +28,8 @@ struct CurlCleanup {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
 
+HttpTestSeams testSeams;
+
 // One idle handle per thread: the next file of the thread reuses its open connections.
 thread_local CurlHandle idleHandle;
 
@@ -119,6 +121,7 @@ class HttpSource final : public ByteSource {
 public:
     HttpSource(std::string address, const HttpOptions& options)
         : address_(std::move(address)),
+          secure_(StartsWithIgnoringCase(address_, "https://")),
           shownName_(MaskCredentials(address_)),
           options_(options),
           deadline_(Clock::now() + options.totalTimeout),
@@ -187,11 +190,16 @@ private:
         bool bodyStarted = false;
         bool cutOff = false;        // we ended the transfer: it had brought what was asked
         bool refused = false;       // we ended the transfer: the status is an error
+        bool overBudget = false;    // we ended the transfer: it brought more than the file may cost
         Span kept;
     };
 
     [[noreturn]] void Fail(const std::string& reason) const {
         throw FileException(FileException::Cause::ReadError, reason, shownName_);
+    }
+
+    [[noreturn]] void FailForBudget(const std::string& reason) const {
+        throw FileException(FileException::Cause::ReadError, reason, shownName_).MarkBudgetSpent();
     }
 
     std::size_t CopyHeld(std::uint64_t at, std::span<std::byte> destination) const {
@@ -229,20 +237,25 @@ private:
         return length;
     }
 
+    // `what`: what the walk needed that would pass the budget.
+    [[noreturn]] void BudgetSpent(const std::string& what) const {
+        FailForBudget("gave up after " + std::to_string(bytesFetched_) + " bytes: " + what +
+                      ", more than one file may cost");
+    }
+
     void Fetch(std::uint64_t at, std::uint64_t wanted) {
         if (size_) wanted = std::min(wanted, *size_ - std::min(*size_, at));
         std::uint64_t length = RequestLength(at, wanted);
         // A server that ignores Range sends the file from its start, every time.
         std::uint64_t from = rangesIgnored_ ? 0 : at;
         if (requests_ >= options_.maxRequests) {
-            Fail("gave up after " + std::to_string(requests_) +
-                 " requests: the headers are spread too far apart to read them from a server");
+            FailForBudget("gave up after " + std::to_string(requests_) +
+                          " requests: the headers are spread too far apart to read them from a server");
         }
         const std::uint64_t left = options_.maxBytes - std::min(options_.maxBytes, bytesFetched_);
         if (at + wanted - from > left) {
-            Fail("gave up after " + std::to_string(bytesFetched_) + " bytes: the walk needs bytes at offset " +
-                 std::to_string(at) + (rangesIgnored_ ? ", and the server sends only whole files" : "") +
-                 ", more than one file may cost");
+            BudgetSpent("the walk needs bytes at offset " + std::to_string(at) +
+                        (rangesIgnored_ ? ", and the server sends only whole files" : ""));
         }
         length = std::min(length, left - (at - from));
         const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
@@ -255,22 +268,31 @@ private:
         CURL* curl = handle_.get();
         char errorText[CURL_ERROR_SIZE] = {};
         const std::string range = std::to_string(at) + "-" + std::to_string(at + length - 1);
-        curl_easy_setopt(curl, CURLOPT_URL, address_.c_str());
-        curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options_.maxRedirects);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(std::min(options_.connectTimeout, remaining).count()));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // safe in threads; the resolver is threaded
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, "kelvara/" KELVARA_VERSION);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpSource::OnHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpSource::OnBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+        // An https address stays on https: a redirect may not take it, and the login that goes
+        // with it, to plain http.
+        const char* protocols = secure_ ? "https" : "http,https";
+        Set(CURLOPT_URL, "the address", address_.c_str());
+        Set(CURLOPT_RANGE, "the range", range.c_str());
+        Set(CURLOPT_PROTOCOLS_STR, "the protocols", protocols);
+        Set(CURLOPT_REDIR_PROTOCOLS_STR, "the protocols of redirects", protocols);
+        Set(CURLOPT_FOLLOWLOCATION, "following redirects", 1L);
+        Set(CURLOPT_MAXREDIRS, "the number of redirects", options_.maxRedirects);
+        Set(CURLOPT_SSL_VERIFYPEER, "the certificate check", 1L);
+        Set(CURLOPT_SSL_VERIFYHOST, "the certificate's name check", 2L);
+        if (!testSeams.trustedCertificates.empty()) {
+            Set(CURLOPT_CAINFO, "the trusted certificates", testSeams.trustedCertificates.c_str());
+        }
+        Set(CURLOPT_CONNECTTIMEOUT_MS, "the connect timeout",
+            static_cast<long>(std::min(options_.connectTimeout, remaining).count()));
+        Set(CURLOPT_TIMEOUT_MS, "the timeout", static_cast<long>(remaining.count()));
+        Set(CURLOPT_NOSIGNAL, "threads without signals", 1L);  // the resolver is threaded
+        Set(CURLOPT_USERAGENT, "the user agent", "kelvara/" KELVARA_VERSION);
+        Set(CURLOPT_ERRORBUFFER, "the error text", errorText);
+        Set(CURLOPT_HEADERFUNCTION, "the header reader", &HttpSource::OnHeader);
+        Set(CURLOPT_HEADERDATA, "the header reader", &transfer);
+        // Without them libcurl would write the body to standard output, past the budget.
+        Set(CURLOPT_WRITEFUNCTION, "the byte budget", &HttpSource::OnBody);
+        Set(CURLOPT_WRITEDATA, "the byte budget", &transfer);
         ++requests_;
         ++fetches_;
         const auto started = Clock::now();
@@ -278,6 +300,9 @@ private:
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
         if (transfer.status == 0) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.status);
 
+        if (transfer.overBudget) {
+            BudgetSpent("for the bytes at offset " + std::to_string(at) + " the server sent more than was asked for");
+        }
         if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && (transfer.cutOff || transfer.refused))) {
             Explain(result, errorText, Clock::now() - started);
         }
@@ -328,6 +353,16 @@ private:
         }
     }
 
+    // Every setting is checked: one that libcurl refuses (an older or differently built
+    // libcurl) fails the file, rather than let the transfer run looser than asked.
+    template <typename Value>
+    void Set(CURLoption option, const char* setting, Value value) const {
+        CURLcode result = curl_easy_setopt(handle_.get(), option, value);
+        if (result == CURLE_OK && static_cast<int>(option) == testSeams.refusedOption) result = CURLE_UNKNOWN_OPTION;
+        if (result == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
+        if (result != CURLE_OK) Fail(std::string("libcurl refused ") + setting + " (" + curl_easy_strerror(result) + ")");
+    }
+
     [[noreturn]] void TimedOut(bool connecting) const {
         if (connecting) {
             Fail("no connection to the server within " + Seconds(options_.connectTimeout) + " (--connect-timeout)");
@@ -365,7 +400,8 @@ private:
                 Fail("more than " + std::to_string(options_.maxRedirects) + " redirects");
             case CURLE_UNSUPPORTED_PROTOCOL:
                 if (detail.find("HTTP/0.9") != std::string::npos) Fail("the server's answer is not HTTP");
-                Fail("redirected to an address that is not http or https (" + detail + ")");
+                Fail(std::string("redirected to an address that is not ") + (secure_ ? "https" : "http or https") +
+                     " (" + detail + ")");
             case CURLE_URL_MALFORMAT:
                 Fail("the address is not a valid URL (" + detail + ")");
             case CURLE_OUT_OF_MEMORY:
@@ -390,7 +426,9 @@ private:
     }
 
     // Keeps the body bytes that fall in [want, wantEnd); ends the transfer once they are all
-    // here, so a server that sends the whole file is cut off.
+    // here, so a server that sends the whole file is cut off. Every byte that arrives counts
+    // against the budget, whatever the status line or Content-Range promised: a server may send
+    // a whole file after a part, or a part that starts long before the offset asked for.
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* context) {
         auto& transfer = *static_cast<Transfer*>(context);
         HttpSource& source = *transfer.source;
@@ -400,18 +438,22 @@ private:
             curl_easy_getinfo(source.handle_.get(), CURLINFO_RESPONSE_CODE, &transfer.status);
             if (transfer.status >= 300 && transfer.status < 400) {
                 transfer.bodyStarted = false;
-                return length;  // a redirect's own page; libcurl goes on to the next address
+                // A redirect's own page; libcurl goes on to the next address.
+                return source.Spend(transfer, length, length) ? length : 0;
             }
             if (transfer.status != 200 && transfer.status != 206) {
+                source.bytesFetched_ += length;
                 transfer.refused = true;
                 return 0;
             }
             transfer.bodyAt = transfer.status == 206 && transfer.range && transfer.range->first ? *transfer.range->first : 0;
             transfer.kept.start = std::max(transfer.bodyAt, transfer.want);
         }
-        source.bytesFetched_ += length;
         const std::uint64_t begin = transfer.bodyAt;
         const std::uint64_t end = begin + length;
+        // Bytes past the end of what was asked for end the transfer below; those before it count.
+        const std::uint64_t needed = end <= transfer.wantEnd ? length : transfer.wantEnd - std::min(begin, transfer.wantEnd);
+        if (!source.Spend(transfer, length, needed)) return 0;
         transfer.bodyAt = end;
         const std::uint64_t keepFrom = std::max(begin, transfer.want);
         const std::uint64_t keepTo = std::min(end, transfer.wantEnd);
@@ -430,7 +472,17 @@ private:
         return length;
     }
 
+    // Counts `length` bytes that arrived, `needed` of them towards the budget; false, with the
+    // transfer marked, where they would take the file past it.
+    bool Spend(Transfer& transfer, std::size_t length, std::uint64_t needed) {
+        const bool within = needed <= options_.maxBytes - std::min(options_.maxBytes, bytesFetched_);
+        bytesFetched_ += length;
+        if (!within) transfer.overBudget = true;
+        return within;
+    }
+
     std::string address_;
+    bool secure_;
     std::string shownName_;
     HttpOptions options_;
     Clock::time_point deadline_;
@@ -446,6 +498,8 @@ private:
 
 }  // namespace
 
+void SetHttpTestSeams(HttpTestSeams seams) { testSeams = std::move(seams); }
+
 HttpSources::HttpSources(HttpOptions options) : options_(options) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -459,6 +513,7 @@ std::unique_ptr<ByteSource> HttpSources::Open(const std::string& name, FileExcep
         source->Start();
     } catch (const FileException& failure) {
         error = FileException(FileException::Cause::OpenFailed, failure.reason(), failure.fileName());
+        if (failure.budgetSpent()) error.MarkBudgetSpent();
         return nullptr;
     }
     return source;

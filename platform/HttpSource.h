@@ -21,6 +21,15 @@ struct HttpOptions {
     std::uint64_t maxBytes = std::uint64_t{4} << 20;
 };
 
+// For tests alone: a libcurl option (its CURLoption number) to take as refused, as a libcurl
+// built otherwise may refuse it, and a file of certificates to trust instead of the system's.
+// Set before any transfer; the default is none of either.
+struct HttpTestSeams {
+    int refusedOption = 0;
+    std::string trustedCertificates;
+};
+void SetHttpTestSeams(HttpTestSeams seams);
+
 // Files at http:// and https:// addresses, read with range requests through libcurl.
 // Construct it before any transfer (the first one initialises libcurl, once); then Open may be
 // called from any number of threads at once, each file using a connection handle of its own

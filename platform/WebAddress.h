@@ -13,9 +13,12 @@ bool IsWebAddress(std::string_view name);
 // ("http:///a.avi", "http://user@:80/a.avi").
 std::string_view HostOf(std::string_view address);
 
-// `address` with any user name and password replaced by "***", for everything that is shown:
-// "https://user:secret@host/a.avi" gives "https://***@host/a.avi". Anything else is returned
-// unchanged.
+// `address` as it may be shown: everything from "://" through the last '@' replaced by "***",
+// so that a user name and password never show however they are written ("https://user:se/cret@
+// host/a.avi" gives "https://***@host/a.avi"), and the values of the query's and fragment's
+// signature and token parameters (X-Amz-Signature, X-Amz-Credential, X-Amz-Security-Token,
+// Signature, sig, token, access_token, key, in any letter case) replaced by "***", their names
+// kept. A name that is not a web address is returned unchanged.
 std::string MaskCredentials(std::string_view address);
 
 }  // namespace kelvara::platform

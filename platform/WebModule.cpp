@@ -1,6 +1,8 @@
 #include "platform/WebModule.h"
 
 #include <climits>
+#include <new>
+#include <span>
 #include <utility>
 
 #include <dlfcn.h>
@@ -22,6 +24,58 @@ std::string ProgramFolder() {
     return path;
 }
 
+// The error the module gave, as this side's exception.
+FileException ErrorFrom(const KelvaraWebError& error, const std::string& name) {
+    if (error.cause == kKelvaraWebOutOfMemory) throw std::bad_alloc();
+    const auto cause = static_cast<FileException::Cause>(error.cause);
+    FileException failure = error.reason[0] != '\0' ? FileException(cause, error.reason, MaskCredentials(name))
+                                                     : FileException(cause, error.systemError, MaskCredentials(name));
+    if (error.budgetSpent != 0) failure.MarkBudgetSpent();
+    return failure;
+}
+
+// A file at a web address, read through the module's functions.
+class WebModuleFile final : public ByteSource {
+public:
+    WebModuleFile(const KelvaraWebFunctions& functions, KelvaraWebFile* file, std::string name)
+        : functions_(functions), file_(file), name_(std::move(name)) {
+        Count();
+    }
+    ~WebModuleFile() override { functions_.release(file_); }
+    WebModuleFile(const WebModuleFile&) = delete;
+    WebModuleFile& operator=(const WebModuleFile&) = delete;
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> destination) override {
+        std::size_t copied = 0;
+        KelvaraWebError error{};
+        const int result = functions_.readAt(file_, offset, destination.data(), destination.size(), &copied, &error);
+        Count();
+        if (result != 0) throw ErrorFrom(error, name_);
+        return copied;
+    }
+
+    std::uint64_t Size() override {
+        std::uint64_t size = 0;
+        KelvaraWebError error{};
+        if (functions_.size(file_, &size, &error) != 0) throw ErrorFrom(error, name_);
+        return size;
+    }
+
+    void ExpectReadsBelow(std::uint64_t end) override { functions_.expectReadsBelow(file_, end); }
+
+    void Close() override {
+        KelvaraWebError error{};
+        if (functions_.close(file_, &error) != 0) throw ErrorFrom(error, name_);
+    }
+
+private:
+    void Count() { functions_.counters(file_, &fetches_, &bytesFetched_); }
+
+    const KelvaraWebFunctions& functions_;
+    KelvaraWebFile* file_;
+    std::string name_;
+};
+
 }  // namespace
 
 WebModuleSources::WebModuleSources(HttpOptions options, std::string modulePath)
@@ -37,7 +91,13 @@ std::unique_ptr<ByteSource> WebModuleSources::Open(const std::string& name, File
         error = FileException(FileException::Cause::OpenFailed, problem_, MaskCredentials(name));
         return nullptr;
     }
-    return sources_->Open(name, error);
+    KelvaraWebError failure{};
+    KelvaraWebFile* file = functions_->open(sources_, name.c_str(), &failure);
+    if (file == nullptr) {
+        error = ErrorFrom(failure, name);
+        return nullptr;
+    }
+    return std::make_unique<WebModuleFile>(*functions_, file, name);
 }
 
 void WebModuleSources::Load() const {
@@ -57,12 +117,16 @@ void WebModuleSources::Load() const {
         problem_ = std::string("web addresses need the web module: ") + (reason != nullptr ? reason : path);
         return;
     }
-    const auto make = reinterpret_cast<MakeWebSourcesFunction>(::dlsym(module, kMakeWebSourcesSymbol));
-    if (make == nullptr) {
+    const auto get = reinterpret_cast<GetWebFunctions>(::dlsym(module, kWebFunctionsSymbol));
+    const KelvaraWebFunctions* functions = get != nullptr ? get() : nullptr;
+    if (functions == nullptr || functions->tableSize != sizeof(KelvaraWebFunctions)) {
         problem_ = "the web module " + path + " is of another version of the program";
         return;
     }
-    sources_.reset(make(&options_));
+    const KelvaraWebOptions options{options_.connectTimeout.count(), options_.totalTimeout.count(),
+                                    options_.maxRedirects, options_.maxRequests, options_.maxBytes};
+    functions_ = functions;
+    sources_ = functions->makeSources(&options);
     if (sources_ == nullptr) problem_ = "the web module " + path + " could not start";
 }
 

@@ -392,6 +392,7 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_EQ(video["duration"], "0:01:27");
     EXPECT_EQ(video["compression"], "Intel Indeo Video 5.0");
     EXPECT_EQ(video["company"], "Intel Corporation");
+    EXPECT_EQ(video["catalogue"], "original");
     EXPECT_FALSE(video.contains("samplingRate"));
 
     Json& audio = document["streams"][1];
@@ -444,6 +445,25 @@ TEST(CliTest, JsonGivesTheHeaderFactsAsTheFileWasBuilt) {
     EXPECT_EQ(document["findings"][0]["code"], "frame-size-mismatch");
 }
 
+TEST(CliTest, JsonTellsWhichTableNamedEachStream) {
+    FileLayout layout;
+    layout.streams = {VideoStream("FMP4", 25, 1, 25), VideoStream("QQQQ", 25, 1, 25), AudioStream(0xF1AC, 2, 48000)};
+    TempFile file(samples::BuildAvi(layout));
+    const RunResult run = RunReport({"--json", file.path()});
+    Json document = Json::parse(run.out);
+    ASSERT_EQ(document["streams"].size(), 3u) << run.out;
+    EXPECT_EQ(document["streams"][0]["compression"], "FFmpeg MPEG-4");
+    EXPECT_EQ(document["streams"][0]["catalogue"], "extended");
+    EXPECT_EQ(document["streams"][1]["compression"], "Unknown Video Format (QQQQ)");
+    EXPECT_EQ(document["streams"][1]["company"], "");
+    EXPECT_TRUE(document["streams"][1]["catalogue"].is_null());
+    EXPECT_EQ(document["streams"][2]["compression"], "FLAC");
+    EXPECT_EQ(document["streams"][2]["catalogue"], "extended");
+    const RunResult details = RunReport({"--details", file.path()});
+    EXPECT_NE(details.out.find("FFmpeg MPEG-4, FFmpeg project (extended catalogue)"), std::string::npos) << details.out;
+    EXPECT_NE(details.out.find("Unknown Video Format (QQQQ) (in no catalogue)"), std::string::npos);
+}
+
 TEST(CliTest, JsonForSeveralFilesIsAnArrayInArgumentOrder) {
     TempFile audio(AudioOnlyAvi());
     FileLayout endless;
@@ -482,7 +502,7 @@ TEST(CliTest, JsonForSeveralFilesIsAnArrayInArgumentOrder) {
     EXPECT_NE(document[3]["outcome"], "ok");
 
     const std::string shownPath = document[4]["path"];
-    EXPECT_NE(shownPath.find("-caf\xEF\xBF\xBD.avi"), std::string::npos) << shownPath;
+    EXPECT_NE(shownPath.find("-caf\xC3\xA9.avi"), std::string::npos) << shownPath;
     EXPECT_EQ(document[4]["outcome"], "ok");
 }
 
@@ -944,6 +964,31 @@ TEST(CliDepthTest, TheJsonKeysAreTheDocumentedOnes) {
     EXPECT_EQ(stillEntry["index"], Json::parse(R"({"idx1": false, "idx1Entries": null, "superIndex": false})"));
     EXPECT_EQ(stillEntry["info"], Json::object());
     EXPECT_TRUE(stillEntry["streams"][0]["videoProperties"].is_null());
+}
+
+// Texts and names from older tools are in the Windows code page, from newer ones in UTF-8: JSON
+// and --details give both in UTF-8, without losing a letter.
+TEST(CliDepthTest, TextsAndNamesAreUtf8ElseWindows1252) {
+    FileLayout layout;
+    samples::StreamLayout video = VideoStream("XVID", 25, 1, 250);
+    video.name = "Caf\xE9 \x80 \x93quoted\x94";
+    layout.streams = {video};
+    layout.info = {{"INAM", "Tr\xC3\xA4ume"}, {"ICMT", "na\xEFve"}};
+    TempFile file(samples::BuildAvi(layout), "-caf\xE9.avi");
+    const RunResult run = RunReport({"--json", file.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json entry = Json::parse(run.out);
+    const std::string path = entry["path"];
+    EXPECT_TRUE(path.ends_with("-caf\xC3\xA9.avi")) << path;
+    EXPECT_EQ(entry["streams"][0]["name"], "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cquoted\xE2\x80\x9D");
+    EXPECT_EQ(entry["info"], Json::parse("{\"INAM\": \"Tr\xC3\xA4ume\", \"ICMT\": \"na\xC3\xAFve\"}"));
+
+    const RunResult details = RunReport({"--details", file.path()});
+    ASSERT_EQ(details.status, 0) << details.err;
+    for (const char* expected : {"stream 1 name     Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cquoted\xE2\x80\x9D\n",
+                                 "info INAM         Tr\xC3\xA4ume\n", "info ICMT         na\xC3\xAFve\n"}) {
+        EXPECT_NE(details.out.find(expected), std::string::npos) << expected << " in\n" << details.out;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include "platform/File.h"
@@ -190,8 +191,51 @@ TEST_F(HttpSourceTest, TheBudgetEndsFarApartReads) {
         } catch (const FileException& error) {
             EXPECT_EQ(error.cause(), FileException::Cause::ReadError);
             EXPECT_NE(error.reason().find(test.reason), std::string::npos) << error.what();
+            EXPECT_TRUE(error.budgetSpent());
         }
         EXPECT_LE(server.Log().size(), test.options.maxRequests);
+    }
+}
+
+// The budget counts the bytes that arrive, not those asked for: a server that answers the
+// first request with a part and a later one with far more than was asked must be cut off at
+// the budget, and the read fails as any read past the budget does.
+TEST_F(HttpSourceTest, TheBudgetCountsTheBytesThatArrive) {
+    constexpr std::uint64_t kSize = std::uint64_t{40} << 20;
+    const std::string size = std::to_string(kSize);
+    const std::string firstPart = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-32767/" + size +
+                                  "\r\nContent-Length: 32768\r\n\r\n" + std::string(32768, 'a');
+    const std::string body(kSize, 'a');
+    const struct {
+        const char* name;
+        std::string answer;  // to every request after the first
+    } cases[] = {
+        {"WholeFileAfterAPart", "HTTP/1.1 200 OK\r\nContent-Length: " + size + "\r\n\r\n" + body},
+        {"PartFromBeforeTheOffset", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" + std::to_string(kSize - 1) +
+                                        "/" + size + "\r\nContent-Length: " + size + "\r\n\r\n" + body},
+    };
+    const HttpOptions options;
+    const Installed sources(options);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        testing::ScriptedServer server({firstPart, test.answer});
+        File file;
+        FileException error(FileException::Cause::ReadError, 0, "");
+        ASSERT_TRUE(file.Open(server.Url("/x.avi").c_str(), kReadFlags, &error)) << error.what();
+        EXPECT_EQ(file.GetLength(), kSize);
+        file.Seek(static_cast<std::int64_t>(kSize - 12), File::SeekPosition::current);
+        char bytes[12];
+        try {
+            file.Read(bytes, sizeof bytes);
+            ADD_FAILURE() << "read 12 bytes at 40 MiB after " << file.BytesFetched() << " bytes";
+        } catch (const FileException& failure) {
+            EXPECT_EQ(failure.cause(), FileException::Cause::ReadError);
+            EXPECT_NE(failure.reason().find("gave up after"), std::string::npos) << failure.what();
+            EXPECT_NE(failure.reason().find("more than one file may cost"), std::string::npos) << failure.what();
+            EXPECT_TRUE(failure.budgetSpent());
+        }
+        // The budget, and at most the one block of libcurl's that would have passed it.
+        EXPECT_LE(file.BytesFetched(), options.maxBytes + 16 * 1024);
     }
 }
 
@@ -245,6 +289,64 @@ TEST_F(HttpSourceTest, EachFailureHasAClearReason) {
         EXPECT_EQ(error.cause(), FileException::Cause::OpenFailed);
         EXPECT_NE(error.reason().find(test.reason), std::string::npos) << error.what();
     }
+}
+
+// An https address stays on https: a redirect to http is refused, one to https followed.
+TEST_F(HttpSourceTest, AnHttpsAddressIsNeverRedirectedToHttp) {
+    samples::WriteFile((root.path() / "s.avi").string(), SmallAvi());
+    Nginx plain(root.path());
+    NginxOptions tls;
+    tls.tls = true;
+    tls.extra = "    location = /down { return 302 " + plain.Url("/s.avi") + "; }\n"
+                "    location = /along { return 302 /s.avi; }\n";
+    Nginx secure(root.path(), tls);
+    HttpTestSeams seams;
+    seams.trustedCertificates = secure.Certificate();
+    SetHttpTestSeams(seams);
+    const Installed sources;
+    EXPECT_EQ(WalkStreams(secure.Url("/s.avi")), 2);
+    EXPECT_EQ(WalkStreams(secure.Url("/along")), 2);
+    File file;
+    FileException error(FileException::Cause::ReadError, 0, "");
+    EXPECT_FALSE(file.Open(secure.Url("/down").c_str(), kReadFlags, &error));
+    SetHttpTestSeams({});
+    EXPECT_NE(error.reason().find("redirected to an address that is not https"), std::string::npos) << error.what();
+    EXPECT_TRUE(plain.Log().empty());
+}
+
+// A libcurl that refuses a setting that keeps a transfer safe fails the file with a reason;
+// it never runs the transfer without it.
+TEST_F(HttpSourceTest, ASafetySettingThatLibcurlRefusesFailsTheFile) {
+    samples::WriteFile((root.path() / "s.avi").string(), SmallAvi());
+    Nginx server(root.path());
+    const struct {
+        CURLoption option;
+        const char* setting;
+    } cases[] = {
+        {CURLOPT_PROTOCOLS_STR, "the protocols"},
+        {CURLOPT_REDIR_PROTOCOLS_STR, "the protocols of redirects"},
+        {CURLOPT_MAXREDIRS, "the number of redirects"},
+        {CURLOPT_CONNECTTIMEOUT_MS, "the connect timeout"},
+        {CURLOPT_TIMEOUT_MS, "the timeout"},
+        {CURLOPT_SSL_VERIFYPEER, "the certificate check"},
+        {CURLOPT_SSL_VERIFYHOST, "the certificate's name check"},
+        {CURLOPT_WRITEFUNCTION, "the byte budget"},
+    };
+    const Installed sources;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.setting);
+        HttpTestSeams seams;
+        seams.refusedOption = test.option;
+        SetHttpTestSeams(seams);
+        File file;
+        FileException error(FileException::Cause::ReadError, 0, "");
+        const bool opened = file.Open(server.Url("/s.avi").c_str(), kReadFlags, &error);
+        SetHttpTestSeams({});
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(error.reason(), std::string("libcurl refused ") + test.setting + " (" +
+                                      curl_easy_strerror(CURLE_UNKNOWN_OPTION) + ")");
+    }
+    EXPECT_TRUE(server.Log().empty());
 }
 
 // Workers that each open their own files at once: every thread uses a transfer handle of its

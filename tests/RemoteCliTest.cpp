@@ -2,6 +2,7 @@
 // the tests start on 127.0.0.1: the requests and bytes per file as the server logged them,
 // the messages and statuses, and credentials that never come back out.
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,39 @@ std::vector<std::uint8_t> SampleAvi() { return samples::TwoStreamExampleAvi(); }
 void WriteSparse(const std::filesystem::path& path, const std::vector<std::uint8_t>& header, std::uint64_t size) {
     samples::WriteFile(path.string(), header);
     std::filesystem::resize_file(path, size);
+}
+
+// `lists` video stream lists, each behind a JUNK chunk of `gap` bytes: a walk over the header
+// list needs bytes `gap` apart, each in a request of its own.
+void WriteSpreadAvi(const std::filesystem::path& path, std::uint32_t lists, std::uint32_t gap) {
+    std::ofstream out(path, std::ios::binary);
+    std::vector<std::uint8_t> chain = samples::HeaderChain(lists, 320, 240);
+    out.write(reinterpret_cast<const char*>(chain.data()), static_cast<std::streamsize>(chain.size()));
+    std::uint64_t at = chain.size();
+    for (std::uint32_t i = 0; i < lists; ++i) {
+        samples::StreamLayout stream = samples::VideoStream("XVID", 25, 1, 250);
+        std::vector<std::uint8_t> list = samples::StreamList(stream);
+        samples::ByteWriter junk;
+        junk.Id("JUNK").U32(gap);
+        list.insert(list.end(), junk.bytes().begin(), junk.bytes().end());
+        const std::uint32_t listSize = static_cast<std::uint32_t>(list.size() - 8 + gap);
+        for (int b = 0; b < 4; ++b) list[4 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(listSize >> (8 * b));
+        out.seekp(static_cast<std::streamoff>(at));
+        out.write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
+        at += list.size() + gap;
+    }
+    const std::uint32_t hdrlSize = static_cast<std::uint32_t>(at - 20);
+    const std::uint32_t riffSize = static_cast<std::uint32_t>(at - 8);
+    const char sizes[] = {static_cast<char>(riffSize), static_cast<char>(riffSize >> 8),
+                          static_cast<char>(riffSize >> 16), static_cast<char>(riffSize >> 24)};
+    out.seekp(4);
+    out.write(sizes, 4);
+    const char list[] = {static_cast<char>(hdrlSize), static_cast<char>(hdrlSize >> 8),
+                         static_cast<char>(hdrlSize >> 16), static_cast<char>(hdrlSize >> 24)};
+    out.seekp(16);
+    out.write(list, 4);
+    out.seekp(static_cast<std::streamoff>(at - 1));
+    out.put('\0');
 }
 
 class RemoteCliTest : public ::testing::Test {
@@ -208,23 +242,38 @@ TEST_F(RemoteCliTest, AFileTheServerCannotGiveIsCantOpenWithTheReason) {
 TEST_F(RemoteCliTest, CredentialsAreNeverPrintedInAnyForm) {
     samples::WriteFile((root.path() / "a.avi").string(), SampleAvi());
     Nginx server(root.path());
-    const std::string good = server.Url("/a.avi", "viewer:s3cret@");
+    // Every secret holds "cret"; a password may hold '/', '?' or '#', which make the address
+    // malformed but must not make its password shown.
+    const std::string good = server.Url("/a.avi?X-Amz-Signature=cret1&start=0&Token=cret2", "viewer:s3cret@");
     const std::string missing = server.Url("/missing.avi", "viewer:s3cret@");
+    const std::vector<std::string> malformed = {server.Url("/a.avi", "viewer:se/cret@"),
+                                                server.Url("/a.avi", "viewer:se?cret@"),
+                                                server.Url("/a.avi", "viewer:se#cret@")};
+    const std::string goodShown = server.Url("/a.avi?X-Amz-Signature=***&start=0&Token=***", "***@");
     for (const std::vector<std::string>& form :
          {std::vector<std::string>{}, {"--details"}, {"--json"}, {"--json-lines"}, {"--color=always"}}) {
         SCOPED_TRACE(form.empty() ? "text" : form[0]);
         std::vector<std::string> args = form;
         args.push_back(good);
         args.push_back(missing);
+        args.insert(args.end(), malformed.begin(), malformed.end());
         const ToolRun run = RunReport(args);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ((run.out + run.err).find("s3cret"), std::string::npos) << run.out << run.err;
+        EXPECT_EQ((run.out + run.err).find("cret"), std::string::npos) << run.out << run.err;
         EXPECT_EQ((run.out + run.err).find("viewer"), std::string::npos) << run.out << run.err;
         EXPECT_NE(run.err.find(server.Url("/missing.avi", "***@")), std::string::npos) << run.err;
+        // Each malformed address fails to open, and is named masked.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 4) << run.err;
+        EXPECT_NE(run.err.find(server.Url("/a.avi", "***@") + ": "), std::string::npos) << run.err;
+        if (form.empty() || form[0] == "--details") {
+            EXPECT_NE(run.out.find("==> " + goodShown + " <==\n"), std::string::npos) << run.out;
+        }
         if (!form.empty() && form[0] == "--json") {
             const Json entries = Json::parse(run.out);
-            EXPECT_EQ(entries[0]["path"], server.Url("/a.avi", "***@"));
+            EXPECT_EQ(entries[0]["path"], goodShown);
+            EXPECT_EQ(entries[0]["status"], 0);
             EXPECT_EQ(entries[1]["path"], server.Url("/missing.avi", "***@"));
+            EXPECT_EQ(entries[2]["path"], server.Url("/a.avi", "***@"));
         }
     }
 }
@@ -234,36 +283,7 @@ TEST_F(RemoteCliTest, AFileWithStreamListsFarApartRunsOutOfItsBudget) {
     constexpr std::uint32_t kLists = 40;
     constexpr std::uint32_t kGap = 1 << 20;
     const std::filesystem::path path = root.path() / "spread.avi";
-    {
-        std::ofstream out(path, std::ios::binary);
-        std::vector<std::uint8_t> chain = samples::HeaderChain(kLists, 320, 240);
-        out.write(reinterpret_cast<const char*>(chain.data()), static_cast<std::streamsize>(chain.size()));
-        std::uint64_t at = chain.size();
-        for (std::uint32_t i = 0; i < kLists; ++i) {
-            samples::StreamLayout stream = samples::VideoStream("XVID", 25, 1, 250);
-            std::vector<std::uint8_t> list = samples::StreamList(stream);
-            samples::ByteWriter junk;
-            junk.Id("JUNK").U32(kGap);
-            list.insert(list.end(), junk.bytes().begin(), junk.bytes().end());
-            const std::uint32_t listSize = static_cast<std::uint32_t>(list.size() - 8 + kGap);
-            for (int b = 0; b < 4; ++b) list[4 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(listSize >> (8 * b));
-            out.seekp(static_cast<std::streamoff>(at));
-            out.write(reinterpret_cast<const char*>(list.data()), static_cast<std::streamsize>(list.size()));
-            at += list.size() + kGap;
-        }
-        const std::uint32_t hdrlSize = static_cast<std::uint32_t>(at - 20);
-        const std::uint32_t riffSize = static_cast<std::uint32_t>(at - 8);
-        const char sizes[] = {static_cast<char>(riffSize), static_cast<char>(riffSize >> 8),
-                              static_cast<char>(riffSize >> 16), static_cast<char>(riffSize >> 24)};
-        out.seekp(4);
-        out.write(sizes, 4);
-        const char list[] = {static_cast<char>(hdrlSize), static_cast<char>(hdrlSize >> 8),
-                             static_cast<char>(hdrlSize >> 16), static_cast<char>(hdrlSize >> 24)};
-        out.seekp(16);
-        out.write(list, 4);
-        out.seekp(static_cast<std::streamoff>(at - 1));
-        out.put('\0');
-    }
+    WriteSpreadAvi(path, kLists, kGap);
     // Read locally, the file is sound.
     const ToolRun local = RunReport({path.string()});
     ASSERT_EQ(local.status, 0) << local.err;
@@ -275,6 +295,62 @@ TEST_F(RemoteCliTest, AFileWithStreamListsFarApartRunsOutOfItsBudget) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("gave up after 16 requests"), std::string::npos) << run.err;
     EXPECT_EQ(server.Log(16).size(), 16u);
+}
+
+// What a server that breaks the budget's rules answers for `file`: its first 32 KiB, as the
+// first request asks, then to every later request far more than asked, from the file's start:
+// the whole file with 200, or as a part that starts before the offset asked for.
+std::vector<std::string> PartThenTheWholeFile(const std::string& file, bool asPart) {
+    const std::string size = std::to_string(file.size());
+    std::string later = asPart ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" +
+                                     std::to_string(file.size() - 1) + "/" + size + "\r\n"
+                               : std::string("HTTP/1.1 200 OK\r\n");
+    later += "Content-Length: " + size + "\r\n\r\n" + file;
+    return {"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-32767/" + size +
+                "\r\nContent-Length: 32768\r\n\r\n" + file.substr(0, 32768),
+            later};
+}
+
+// The budget counts what arrives: a read the server answers with far more than was asked ends
+// at the budget. In the report's walk the file fails with status 4 and the budget's reason;
+// in the facts' walk the fact is left out.
+TEST_F(RemoteCliTest, AServerThatSendsMoreThanAskedIsStoppedAtTheBudget) {
+    // The report's walk needs a second stream list 8 MiB on.
+    WriteSpreadAvi(root.path() / "spread.avi", 2, 8 << 20);
+    // The facts' walk needs an idx1 after 8 MiB of movi; the report needs only the header.
+    samples::FileLayout layout;
+    layout.streams = {samples::VideoStream("XVID", 25, 1, 250)};
+    layout.moviPayload = 8 << 20;
+    layout.idx1Entries = 3;
+    samples::WriteFile((root.path() / "deep.avi").string(), samples::BuildAvi(layout));
+    const ToolRun spreadLocal = RunReport({(root.path() / "spread.avi").string()});
+    ASSERT_EQ(spreadLocal.status, 0) << spreadLocal.err;
+    const ToolRun deepLocal = RunReport({"--json", (root.path() / "deep.avi").string()});
+    ASSERT_EQ(deepLocal.status, 0) << deepLocal.err;
+    ASSERT_EQ(Json::parse(deepLocal.out)["index"]["idx1Entries"], 3) << deepLocal.out;
+    const std::string spread = testing::ReadText(root.path() / "spread.avi");
+    const std::string deep = testing::ReadText(root.path() / "deep.avi");
+    for (const bool asPart : {false, true}) {
+        SCOPED_TRACE(asPart ? "a part from the start" : "the whole file");
+        {
+            testing::ScriptedServer server(PartThenTheWholeFile(spread, asPart));
+            const ToolRun run = RunReport({server.Url("/spread.avi")});
+            EXPECT_EQ(run.status, 4);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.rfind("kelvara-report: read error in '" + server.Url("/spread.avi") + "': gave up after ", 0),
+                      0u)
+                << run.err;
+            EXPECT_NE(run.err.find(", more than one file may cost"), std::string::npos) << run.err;
+        }
+        {
+            testing::ScriptedServer server(PartThenTheWholeFile(deep, asPart));
+            const ToolRun run = RunReport({"--json", server.Url("/deep.avi")});
+            EXPECT_EQ(run.status, 0) << run.err;
+            const Json entry = Json::parse(run.out);
+            EXPECT_TRUE(entry["index"]["idx1Entries"].is_null()) << run.out;
+            EXPECT_EQ(entry["streams"], Json::parse(deepLocal.out)["streams"]);
+        }
+    }
 }
 
 TEST_F(RemoteCliTest, RecursiveLeavesWebAddressesAsFiles) {
@@ -322,6 +398,49 @@ TEST_F(RemoteCliTest, ParallelJobsOverWebAddressesWriteWhatOneJobWrites) {
     }
 }
 
+// After a write error a list of web addresses is read no further, as a list of local paths
+// is not: the run ends at once, while the rest of a long list is still being written to it.
+TEST_F(RemoteCliTest, AWriteErrorEndsAListOfWebAddressesAtOnce) {
+    // Each fails at once, with no server, and puts its "==>" line on standard output.
+    std::string list;
+    while (list.size() < (std::size_t{16} << 20)) list += "http:///a.avi\n";
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        int in[2];
+        ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        const std::string errPath = (root.path() / "err").string();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int full = ::open("/dev/full", O_WRONLY);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(full, STDOUT_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            const char* argv[] = {KELVARA_REPORT_PATH, "-j", jobs, "--files-from=-", nullptr};
+            ::execv(argv[0], const_cast<char* const*>(argv));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        // The list's writer learns that nobody reads any more from EPIPE, not from a signal.
+        const auto previous = std::signal(SIGPIPE, SIG_IGN);
+        std::size_t written = 0;
+        while (written < list.size()) {
+            const ssize_t put = ::write(in[1], list.data() + written, std::min<std::size_t>(list.size() - written, 4096));
+            if (put <= 0) break;
+            written += static_cast<std::size_t>(put);
+        }
+        ::close(in[1]);
+        std::signal(SIGPIPE, previous);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 74) << status;
+        const std::string err = testing::ReadText(errPath);
+        EXPECT_NE(err.find("kelvara-report: write error: No space left on device\n"), std::string::npos) << err.substr(0, 500);
+        // The run stopped within the first megabyte of the list, far from its end.
+        EXPECT_LT(written, std::size_t{1} << 20) << "of " << list.size();
+    }
+}
+
 TEST_F(RemoteCliTest, TimeoutOptionsTakeSeconds) {
     for (const char* wrong : {"--timeout=0", "--timeout=abc", "--timeout", "--connect-timeout=-1",
                               "--connect-timeout=100000", "--timeout=1s"}) {
@@ -346,7 +465,8 @@ std::string InitialisedLibraries(const std::string& log) {
 }
 
 // libcurl and its TLS stack cost milliseconds at every start: a run over local files must not
-// load them, and the first web address must.
+// load them, and the first web address must. The module talks to the program in plain C, so it
+// works beside the program's own C++ runtime.
 TEST_F(RemoteCliTest, OnlyAWebAddressLoadsTheWebModuleAndLibcurl) {
     samples::WriteFile((root.path() / "a.avi").string(), SampleAvi());
     const std::string local = (root.path() / "a.avi").string();
@@ -356,6 +476,12 @@ TEST_F(RemoteCliTest, OnlyAWebAddressLoadsTheWebModuleAndLibcurl) {
     ASSERT_NE(localLibraries.find("libc.so"), std::string::npos) << "no loader log: " << localRun.err;
     EXPECT_EQ(localLibraries.find("kelvara-web"), std::string::npos) << localLibraries;
     EXPECT_EQ(localLibraries.find("libcurl"), std::string::npos) << localLibraries;
+#ifdef KELVARA_STATIC_CXX_RUNTIME
+    // Nor the shared C++ runtime: the program carries its own, for a quick start.
+    EXPECT_EQ(localLibraries.find("libstdc++"), std::string::npos) << localLibraries;
+    EXPECT_EQ(localLibraries.find("libgcc_s"), std::string::npos) << localLibraries;
+    EXPECT_EQ(localLibraries.find("libm.so"), std::string::npos) << localLibraries;
+#endif
 
     Nginx server(root.path());
     const ToolRun webRun =

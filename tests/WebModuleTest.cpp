@@ -1,5 +1,7 @@
 // The web module loaded on demand: from whichever threads open the first web addresses, once,
 // and a module that cannot be loaded is every web address's reason.
+#include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,6 +10,7 @@
 
 #include "platform/File.h"
 #include "platform/WebModule.h"
+#include "tests/WebServers.h"
 
 namespace kelvara::platform {
 namespace {
@@ -53,6 +56,45 @@ TEST(WebModuleTest, AModuleThatCannotBeLoadedIsTheReasonForEveryWebAddress) {
         EXPECT_NE(error.reason().find("No such file or directory"), std::string::npos) << error.reason();
     }
     File::SetRemoteSources(nullptr);
+}
+
+// Across the module's plain C boundary a file reads as it does in the module: its bytes, its
+// size, the requests and bytes counted, and a failure with its cause, reason, masked name and
+// budget mark.
+TEST(WebModuleTest, AFileReadsAndFailsThroughTheModuleAsItDoesInIt) {
+    testing::ForgetProxies();
+    std::string file(64 * 1024, 'x');
+    file.replace(0, 4, "RIFF");
+    const std::string size = std::to_string(file.size());
+    // A first part as asked, then the whole file whatever is asked, over the budget of 32 KiB.
+    testing::ScriptedServer server({"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-8191/" + size +
+                                        "\r\nContent-Length: 8192\r\n\r\n" + file.substr(0, 8192),
+                                    "HTTP/1.1 200 OK\r\nContent-Length: " + size + "\r\n\r\n" + file});
+    HttpOptions options;
+    options.maxBytes = 32 * 1024;
+    const WebModuleSources sources(options, KELVARA_WEB_MODULE_PATH);
+    const std::string address = server.Url("/a.avi");
+    FileException error(FileException::Cause::OpenFailed, 0, "");
+    const std::unique_ptr<ByteSource> source = sources.Open(address.substr(0, 7) + "u:p@" + address.substr(7), error);
+    ASSERT_NE(source, nullptr) << error.what();
+    EXPECT_EQ(source->Size(), file.size());
+    EXPECT_EQ(source->Fetches(), 1u);
+    EXPECT_EQ(source->BytesFetched(), 8192u);
+    std::string bytes(4, '\0');
+    EXPECT_EQ(source->ReadAt(0, std::as_writable_bytes(std::span(bytes))), 4u);
+    EXPECT_EQ(bytes, "RIFF");
+    try {
+        source->ReadAt(60000, std::as_writable_bytes(std::span(bytes)));
+        ADD_FAILURE() << "read past the budget";
+    } catch (const FileException& failure) {
+        EXPECT_EQ(failure.cause(), FileException::Cause::ReadError);
+        EXPECT_EQ(failure.fileName(), address.substr(0, 7) + "***@" + address.substr(7));
+        EXPECT_NE(failure.reason().find("gave up after"), std::string::npos) << failure.what();
+        EXPECT_TRUE(failure.budgetSpent());
+    }
+    EXPECT_EQ(source->Fetches(), 2u);
+    EXPECT_GT(source->BytesFetched(), 8192u);
+    source->Close();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // configuration in a scratch folder, and stop again when they go out of scope. Nothing here
 // reaches beyond this machine.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -163,7 +164,8 @@ public:
         const std::filesystem::path& dir = scratch_.path();
         std::filesystem::create_directories(dir / "logs");
         if (options.tls) {
-            const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
+            const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
                                         (dir / "key.pem").string() + "' -out '" + (dir / "cert.pem").string() +
                                         "' >/dev/null 2>&1";
             if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
@@ -185,6 +187,8 @@ public:
     }
 
     std::uint16_t port() const { return port_; }
+    // The self-signed certificate of a server with `tls`: a client that trusts it verifies it.
+    std::string Certificate() const { return (scratch_.path() / "cert.pem").string(); }
     std::string Url(const std::string& path, const std::string& userInfo = "") const {
         return std::string(tls_ ? "https" : "http") + "://" + userInfo + "127.0.0.1:" + std::to_string(port_) + path;
     }
@@ -328,11 +332,14 @@ private:
     int clients_[2] = {-1, -1};
 };
 
-// Answers every request on 127.0.0.1 with the same bytes, whatever was asked, and closes the
-// connection: a server that breaks the rules in exactly the way a test wants.
+// Answers each request on 127.0.0.1 with the bytes scripted for it, whatever was asked, and
+// closes the connection: a server that breaks the rules in exactly the way a test wants. The
+// n-th connection gets the n-th answer; the last answer goes to every connection after it.
 class ScriptedServer {
 public:
-    explicit ScriptedServer(std::string answer) : answer_(std::move(answer)), socket_(ListenOnFreePort(port_)) {
+    explicit ScriptedServer(std::string answer) : ScriptedServer(std::vector<std::string>{std::move(answer)}) {}
+    explicit ScriptedServer(std::vector<std::string> answers)
+        : answers_(std::move(answers)), socket_(ListenOnFreePort(port_)) {
         thread_ = std::thread([this] { Serve(); });
     }
     ~ScriptedServer() {
@@ -358,17 +365,19 @@ private:
                 if (got <= 0) break;
                 request.append(buffer, static_cast<std::size_t>(got));
             }
+            const std::string& answer = answers_[std::min(served_++, answers_.size() - 1)];
             std::size_t sent = 0;
-            while (sent < answer_.size()) {
-                const ssize_t put = ::send(client, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
-                if (put <= 0) break;
+            while (sent < answer.size()) {
+                const ssize_t put = ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+                if (put <= 0) break;  // the client hung up
                 sent += static_cast<std::size_t>(put);
             }
             ::close(client);
         }
     }
 
-    std::string answer_;
+    std::vector<std::string> answers_;
+    std::size_t served_ = 0;
     std::uint16_t port_ = 0;
     int socket_;
     std::thread thread_;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Drives the real program on a real X server (Xvfb).
 #  1. Without a file: the window "Kelvara" appears with a size that cannot be changed, the
-#     About box opens from the keyboard, and Return ends the program with status 0.
-#  2. With a file: the window shows its report, read back through the clipboard and compared
-#     with kelvara-report's; Escape ends the program with status 0.
+#     About box opens from the window menu by each of its keys, and Return ends the program
+#     with status 0.
+#  2. With a file: the window, titled after it, shows its report, read back through the
+#     clipboard and compared with kelvara-report's; Alt+Return opens Header Details and Escape
+#     closes it; Escape ends the program with status 0.
 #  3. With two files: two windows, and the program ends, with status 0, when the last closes.
 # Usage: EndToEnd.sh KELVARA KELVARA_REPORT MAKE_SAMPLE_AVI
 set -euo pipefail
@@ -95,19 +97,29 @@ maximum=$(sed -n 's/.*program specified maximum size: \([0-9]* by [0-9]*\).*/\1/
 [ -n "$minimum" ] && [ "$minimum" = "$maximum" ] || fail "the window can be resized: $hints"
 echo "end-to-end: window $window, fixed size $minimum"
 
-xdotool windowfocus --sync "$window"
-# The window's menu from the keyboard, then A for About.
-xdotool key --clearmodifiers alt+space
-sleep 0.3
-xdotool key a
-about=$(wait_for_window "About Kelvara") || fail "Alt+Space, A did not open the About box"
-xdotool windowfocus --sync "$about"
-xdotool key Return
-for _ in $(seq 1 100); do
-  xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 || break
-  sleep 0.05
+# The window's menu from each of its keys, then A for About.
+for keys in alt+space Menu shift+F10; do
+  xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers "$keys"
+  sleep 0.3
+  xdotool key a
+  about=$(wait_for_window "About Kelvara") || fail "$keys, A did not open the About box"
+  xdotool windowfocus --sync "$about"
+  xdotool key Return
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 || break
+    sleep 0.05
+  done
+  xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 && fail "Return did not close the About box"
 done
-xdotool search --onlyvisible --name "^About Kelvara\$" >/dev/null 2>&1 && fail "Return did not close the About box"
+echo "end-to-end: Alt+Space, the menu key and Shift+F10 open the window menu"
+# Alt+Return is the Header Details key: without a file it does nothing, and above all it does
+# not press the focused Close button.
+xdotool windowfocus --sync "$window"
+xdotool key alt+Return
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "Alt+Return without a file ended the program"
+xdotool search --onlyvisible --name "^Header Details\$" >/dev/null 2>&1 && fail "Alt+Return without a file opened Header Details"
 
 xdotool windowfocus --sync "$window"
 xdotool key Return
@@ -119,7 +131,8 @@ expect_exit_zero "Return"
 [ -s "$scratch/expected" ] || fail "kelvara-report gave no report of the sample"
 "$program" "$scratch/sample clip.avi" 2>"$scratch/program.log" &
 pid=$!
-window=$(wait_for_window "Kelvara") || fail "no window titled Kelvara for a file"
+# Titled after the file once it shows it, so that windows can be told apart in a task bar.
+window=$(wait_for_window "sample clip.avi — Kelvara") || fail "no window titled after the file"
 xdotool windowfocus --sync "$window"
 # Into the report, select it all and copy it; the report is written once the window is up, so
 # ask again until it is there.
@@ -133,6 +146,16 @@ for _ in $(seq 1 100); do
 done
 [ -n "$shown" ] || fail "the window does not show the file's report; it shows: $(od -c "$scratch/shown" | head -n 20)"
 echo "end-to-end: the window shows the report of the file given on the command line ($(wc -l <"$scratch/expected") lines)"
+xdotool key alt+Return
+details=$(wait_for_window "Header Details") || fail "Alt+Return did not open Header Details"
+xdotool windowfocus --sync "$details" key Escape
+for _ in $(seq 1 100); do
+  xdotool search --onlyvisible --name "^Header Details\$" >/dev/null 2>&1 || break
+  sleep 0.05
+done
+xdotool search --onlyvisible --name "^Header Details\$" >/dev/null 2>&1 && fail "Escape did not close Header Details"
+echo "end-to-end: Alt+Return opened Header Details, Escape closed it"
+xdotool windowfocus --sync "$window"
 xdotool key Escape
 expect_exit_zero "Escape"
 
@@ -141,7 +164,7 @@ expect_exit_zero "Escape"
 pid=$!
 windows=""
 for _ in $(seq 1 400); do
-  windows=$(xdotool search --onlyvisible --name "^Kelvara\$" 2>/dev/null || true)
+  windows=$(xdotool search --onlyvisible --name "^sample clip.avi — Kelvara\$" 2>/dev/null || true)
   [ "$(wc -w <<<"$windows")" -eq 2 ] && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.05
@@ -150,11 +173,11 @@ done
 first=$(head -n 1 <<<"$windows")
 xdotool windowfocus --sync "$first" key Escape
 for _ in $(seq 1 100); do
-  [ "$(xdotool search --onlyvisible --name "^Kelvara\$" 2>/dev/null | wc -l)" -eq 1 ] && break
+  [ "$(xdotool search --onlyvisible --name "^sample clip.avi — Kelvara\$" 2>/dev/null | wc -l)" -eq 1 ] && break
   sleep 0.05
 done
 kill -0 "$pid" 2>/dev/null || fail "the program ended with one of its two windows still to close"
-last=$(xdotool search --onlyvisible --name "^Kelvara\$" 2>/dev/null | head -n 1)
+last=$(xdotool search --onlyvisible --name "^sample clip.avi — Kelvara\$" 2>/dev/null | head -n 1)
 [ -n "$last" ] || fail "closing one of two windows closed both"
 xdotool windowfocus --sync "$last" key Escape
 expect_exit_zero "Escape in the last of two windows"

@@ -2,16 +2,21 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/FileChooser.h"
 #include "report/OpenAviFile.h"
+
+// Failures show texts, not code units.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace kelvara::testing {
 
@@ -48,19 +53,24 @@ public:
 // Runs `action`; every modal dialog that opens meanwhile is noted by class name and closed.
 inline std::vector<std::string> ClosingModals(const std::function<void()>& action) {
     std::vector<std::string> seen;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
+    const auto closeModal = [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             seen.push_back(modal->metaObject()->className());
             if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
             else modal->close();
         }
-    });
+    };
+    // A dialog that runs its own loop is closed from within that loop.
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, closeModal);
     timer.start();
     action();
-    // A modal box opened by a queued call is still caught here.
-    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    // One that is only opened, or opened by a queued call, is still caught here.
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        closeModal();
+    }
     timer.stop();
     return seen;
 }

@@ -1,21 +1,29 @@
 // The report view's "Header Details" command and its dialog.
 #include "app/HeaderDetailsDialog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "app/MainDialog.h"
+#include "app/Resources.h"
 #include "facts/FactsCollector.h"
 #include "report/RichTextDocument.h"
 #include "samples/AviBuilder.h"
+#include "tests/FactsInspection.h"
 #include "tests/TempFile.h"
 #include "tests/gui/GuiTestSupport.h"
 
@@ -73,7 +81,8 @@ TEST_F(HeaderDetailsCommandTest, FollowsCopyAndSelectAllAndIsOnlyThereForAReport
     EXPECT_TRUE(texts.filter(QStringLiteral("Copy")).size() == 1) << texts.join('|').toStdString();
     EXPECT_LT(texts.indexOf(QRegularExpression(QStringLiteral(".*Copy.*"))),
               texts.indexOf(QRegularExpression(QStringLiteral(".*Select All.*"))));
-    EXPECT_EQ(texts.back(), QString::fromUtf8("&Header Details\u2026"));
+    // The item names its key, as "Properties" items do.
+    EXPECT_EQ(texts.back(), QString::fromUtf8("&Header Details\u2026\tAlt+Return"));
     EXPECT_EQ(texts[texts.size() - 2], QStringLiteral("-"));
     EXPECT_FALSE(menu->actions().back()->isEnabled());
 
@@ -98,6 +107,60 @@ TEST_F(HeaderDetailsCommandTest, FollowsCopyAndSelectAllAndIsOnlyThereForAReport
     EXPECT_TRUE(ClosingModals([&] { dialog.headerDetailsAction()->trigger(); }).empty());
 }
 
+// Alt+Return opens the details as "Properties" does elsewhere; Shift+F10 and the menu key keep
+// the window's menu. The details hold only their own window: another window still takes a drop.
+TEST_F(HeaderDetailsCommandTest, AltReturnOpensItOverItsWindowOnly) {
+    // Without a file the key does nothing: above all it does not press the focused Close button.
+    QWidget* close = dialog.GetDlgItem(IDOK);
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    TempFile good(NamedOpenDmlFile());
+    Open(good.path());
+    for (QWidget* focus : {static_cast<QWidget*>(dialog.reportView), dialog.GetDlgItem(IDOK)}) {
+        dialog.activateWindow();  // back from the details opened before
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        focus->setFocus();
+        EXPECT_EQ(ClosingModals([&] { QTest::keyClick(focus, Qt::Key_Return, Qt::AltModifier); }),
+                  std::vector<std::string>{"kelvara::app::HeaderDetailsDialog"})
+            << focus->metaObject()->className();
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.reportView, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_EQ(popup, dialog.GetSystemMenu(false));
+    if (popup != nullptr) popup->close();
+
+    ScriptedChooser otherChooser;
+    RecordingSink otherMessages;
+    MainDialog other(otherChooser, otherMessages);
+    other.Create();
+    other.show();
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(QString::fromStdString(good.path()))});
+    bool seen = false;
+    const auto inspect = [&] {
+        auto* details = qobject_cast<HeaderDetailsDialog*>(QApplication::activeModalWidget());
+        if (details == nullptr || seen) return;
+        seen = true;
+        EXPECT_EQ(details->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(details->parentWidget(), &dialog);
+        EXPECT_TRUE(dialog.DroppableFiles(&drop).empty());  // its own window waits for it
+        EXPECT_EQ(other.DroppableFiles(&drop).size(), 1u);  // the other goes on
+    };
+    ClosingModals([&] {
+        QTimer::singleShot(0, inspect);  // where the dialog runs a loop of its own
+        dialog.headerDetailsAction()->trigger();
+        inspect();
+    });
+    EXPECT_TRUE(seen);
+}
+
 QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& name) {
     for (int i = 0; parent != nullptr && i < parent->childCount(); ++i) {
         if (parent->child(i)->text(0) == name) return parent->child(i);
@@ -108,6 +171,12 @@ QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& name) {
 QTreeWidgetItem* Section(QTreeWidget* tree, const QString& name) {
     const auto found = tree->findItems(name, Qt::MatchExactly, 0);
     return found.isEmpty() ? nullptr : found.front();
+}
+
+// The value of `parent`'s row `name`, or a text that says there is no such row.
+QString ValueOf(QTreeWidgetItem* parent, const QString& name) {
+    const QTreeWidgetItem* row = Child(parent, name);
+    return row != nullptr ? row->text(1) : QStringLiteral("<no row ") + name + QLatin1Char('>');
 }
 
 TEST(HeaderDetailsDialogTest, ShowsTheFactsAndFindingsAndCopiesALine) {
@@ -122,18 +191,19 @@ TEST(HeaderDetailsDialogTest, ShowsTheFactsAndFindingsAndCopiesALine) {
     details.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
     EXPECT_EQ(details.windowTitle(), QStringLiteral("Header Details"));
-    EXPECT_TRUE(details.isModal());
+    EXPECT_EQ(details.windowModality(), Qt::WindowModal);  // the program's other windows go on
     QTreeWidget* tree = details.tree();
     EXPECT_EQ(tree->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     QTreeWidgetItem* video = Section(tree, QStringLiteral("Stream 1 (video)"));
-    ASSERT_NE(Child(video, QStringLiteral("name")), nullptr);
-    EXPECT_EQ(Child(video, QStringLiteral("name"))->text(1), QStringLiteral("Main video"));
-    EXPECT_EQ(Child(video, QStringLiteral("super index entries"))->text(1), QStringLiteral("2"));
-    EXPECT_EQ(Child(Child(video, QStringLiteral("video properties")), QStringLiteral("displayAspectRatio"))->text(1),
+    ASSERT_NE(Child(video, QStringLiteral("Name")), nullptr);
+    EXPECT_EQ(Child(video, QStringLiteral("Name"))->text(1), QStringLiteral("Main video"));
+    EXPECT_EQ(Child(video, QStringLiteral("Super index entries"))->text(1), QStringLiteral("2"));
+    EXPECT_EQ(Child(Child(video, QStringLiteral("Video properties")), QStringLiteral("Display aspect ratio"))->text(1),
               QStringLiteral("16:9"));
-    EXPECT_EQ(Child(Section(tree, QStringLiteral("INFO")), QStringLiteral("INAM"))->text(1), QStringLiteral("Holiday"));
-    EXPECT_EQ(Child(Section(tree, QStringLiteral("OpenDML")), QStringLiteral("riffSegments"))->text(1), QStringLiteral("2"));
+    EXPECT_EQ(Child(Section(tree, QStringLiteral("INFO")), QStringLiteral("Title (INAM)"))->text(1),
+              QStringLiteral("Holiday"));
+    EXPECT_EQ(Child(Section(tree, QStringLiteral("OpenDML")), QStringLiteral("RIFF segments"))->text(1), QStringLiteral("2"));
     QTreeWidgetItem* finding = Child(Section(tree, QStringLiteral("Findings")), QStringLiteral("opendml-frames"));
     ASSERT_NE(finding, nullptr);
     EXPECT_TRUE(finding->text(1).contains(QStringLiteral("250"))) << finding->text(1).toStdString();
@@ -141,9 +211,91 @@ TEST(HeaderDetailsDialogTest, ShowsTheFactsAndFindingsAndCopiesALine) {
 
     QApplication::clipboard()->clear();
     tree->setFocus();
-    tree->setCurrentItem(Child(video, QStringLiteral("name")));
+    tree->setCurrentItem(Child(video, QStringLiteral("Name")));
     QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("name\tMain video"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Name\tMain video"));
+}
+
+// A file's facts, collected as the window does.
+facts::FileFacts FactsOf(const std::vector<std::uint8_t>& bytes) {
+    TempFile file(bytes);
+    RichTextDocument view;
+    std::optional<facts::FileFacts> facts = kelvara::testing::CollectFacts(file.path().c_str(), view);
+    if (!facts) throw std::runtime_error("no facts");
+    return std::move(*facts);
+}
+
+// The rows in words as people read them; flags by name; the format tag once. The command-line
+// tool keeps its keys.
+TEST(HeaderDetailsDialogTest, RowsAreLabelledInWordsAndFlagsAreDecoded) {
+    samples::FileLayout layout;
+    layout.streams = {samples::VideoStream("XVID", 25, 1, 250), samples::AudioStream(0x55, 2, 44100)};
+    layout.streams[0].videoProperties = samples::VideoProperties{};
+    layout.flags = 0x110;  // AVIF_HASINDEX | AVIF_ISINTERLEAVED
+    std::vector<std::uint8_t> bytes = samples::BuildAvi(layout);
+    // The video stream header's dwFlags: AVISF_DISABLED | AVISF_VIDEO_PALCHANGES, and a bit
+    // without a name.
+    const auto strh = std::search(bytes.begin(), bytes.end(), std::begin("strh"), std::end("strh") - 1);
+    ASSERT_NE(strh, bytes.end());
+    const std::size_t flags = static_cast<std::size_t>(strh - bytes.begin()) + 8 + 8;
+    bytes[flags] = 0x01, bytes[flags + 1] = 0x10, bytes[flags + 2] = 0x01;
+
+    HeaderDetailsDialog details(FactsOf(bytes));
+    QTreeWidget* tree = details.tree();
+    QTreeWidgetItem* main = Section(tree, QStringLiteral("Main header"));
+    EXPECT_EQ(ValueOf(main, QStringLiteral("Microseconds per frame")), QStringLiteral("40000"));
+    EXPECT_EQ(ValueOf(main, QStringLiteral("Flags")), QStringLiteral("has index, interleaved"));
+    QTreeWidgetItem* video = Section(tree, QStringLiteral("Stream 1 (video)"));
+    QTreeWidgetItem* videoHeader = Child(video, QStringLiteral("Stream header"));
+    EXPECT_EQ(ValueOf(videoHeader, QStringLiteral("Flags")),
+              QStringLiteral("disabled, palette changes, 0x00001000"));
+    QTreeWidgetItem* properties = Child(video, QStringLiteral("Video properties"));
+    EXPECT_EQ(ValueOf(properties, QStringLiteral("Display aspect ratio")), QStringLiteral("4:3"));
+    EXPECT_EQ(ValueOf(properties, QStringLiteral("Fields per frame")), QStringLiteral("1"));
+    QTreeWidgetItem* audio = Section(tree, QStringLiteral("Stream 2 (audio)"));
+    EXPECT_EQ(ValueOf(Child(audio, QStringLiteral("Stream header")), QStringLiteral("Flags")), QStringLiteral("none"));
+    QTreeWidgetItem* wave = Child(audio, QStringLiteral("Wave format"));
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(ValueOf(wave, QStringLiteral("Format tag")), QStringLiteral("0x0055"));
+    for (int i = 0; i < wave->childCount(); ++i) {
+        const QString name = wave->child(i)->text(0);
+        EXPECT_TRUE(name == QLatin1String("Format tag") || !name.contains(QLatin1String("tag"), Qt::CaseInsensitive))
+            << name.toStdString();
+        EXPECT_NE(wave->child(i)->text(1), QStringLiteral("85"));  // the tag in decimal as well
+    }
+    // Every row but the findings' codes begins with a capital, and no row name is a key run
+    // together.
+    const QRegularExpression key(QStringLiteral("^[a-z]+[A-Z0-9]"));
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        const QString name = (*it)->text(0);
+        QTreeWidgetItem* top = *it;
+        while (top->parent() != nullptr) top = top->parent();
+        if (top->text(0) == QLatin1String("Findings")) continue;
+        EXPECT_TRUE(name.at(0).isUpper()) << name.toStdString();
+        EXPECT_FALSE(key.match(name).hasMatch()) << name.toStdString();
+    }
+}
+
+// Names and INFO texts in UTF-8 or in the Windows code page read right; the tree has a name
+// for screen readers.
+TEST(HeaderDetailsDialogTest, TextsAreUtf8ElseWindows1252AndTheTreeIsNamed) {
+    samples::FileLayout layout;
+    samples::StreamLayout video = samples::VideoStream("XVID", 25, 1, 250);
+    video.name = "Caf\xE9 \x80";
+    layout.streams = {video};
+    layout.info = {{"INAM", "Tr\xC3\xA4ume"}, {"ICMT", "na\xEFve"}, {"IXYZ", "own tag"}};
+    HeaderDetailsDialog details(FactsOf(samples::BuildAvi(layout)));
+    QTreeWidget* tree = details.tree();
+    EXPECT_EQ(ValueOf(Section(tree, QStringLiteral("Stream 1 (video)")), QStringLiteral("Name")),
+              QString::fromUtf8("Caf\u00e9 \u20ac"));
+    QTreeWidgetItem* info = Section(tree, QStringLiteral("INFO"));
+    EXPECT_EQ(ValueOf(info, QStringLiteral("Title (INAM)")), QString::fromUtf8("Tr\u00e4ume"));
+    EXPECT_EQ(ValueOf(info, QStringLiteral("Comments (ICMT)")), QString::fromUtf8("na\u00efve"));
+    EXPECT_EQ(ValueOf(info, QStringLiteral("IXYZ")), QStringLiteral("own tag"));  // an id without a name
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Header details"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/MainDialog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -161,8 +162,12 @@ TEST_F(MainDialogTest, MessageBoxesAreModalWarningsOwnedByTheDialog) {
     timer.start(5);
     boxes.ShowMessage("The file is corrupted!", "kelvara", MessageIcon::Exclamation);
     boxes.ShowMessage("Please choose the AVI file", "AVI Files Info", MessageIcon::None);
+    // A file's name in a message: its UTF-8 folder and its Windows code page name both read right.
+    boxes.ShowMessage("The file could not be read.\n\nseek outside '/clips/Tr\xC3\xA4ume/caf\xE9.avi'", "kelvara",
+                      MessageIcon::Exclamation);
     timer.stop();
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].text, QString::fromUtf8("The file could not be read.\n\nseek outside '/clips/Tr\u00e4ume/caf\u00e9.avi'"));
     EXPECT_EQ(seen[0].title, QStringLiteral("kelvara"));
     EXPECT_EQ(seen[0].text, QStringLiteral("The file is corrupted!"));
     EXPECT_EQ(seen[0].icon, QMessageBox::Warning);
@@ -171,6 +176,12 @@ TEST_F(MainDialogTest, MessageBoxesAreModalWarningsOwnedByTheDialog) {
         EXPECT_EQ(box.buttons, QMessageBox::Ok);
         EXPECT_TRUE(box.ownedByDialog);
     }
+}
+
+TEST_F(MainDialogTest, TheReportViewHasANameForScreenReaders) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(dialog.reportView);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Report"));
 }
 
 TEST_F(MainDialogTest, TheReportPageStaysLightUnderADarkTheme) {

@@ -11,6 +11,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <memory>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/AboutDialog.h"
@@ -376,6 +380,56 @@ TEST_F(OutsideFilesTest, NoDropWhileABoxOrDialogIsOpen) {
     Settle();
     EXPECT_TRUE(DragAndDrop(View(), *data));
     EXPECT_EQ(Shown(), ReportOf(path));
+}
+
+// A file manager writes a name that is not UTF-8 percent-encoded byte by byte.
+TEST_F(OutsideFilesTest, ADroppedFileWhoseNameIsNotUtf8Opens) {
+    const std::string path = QFile::encodeName(folder.path()).toStdString() + "/caf\xE9.avi";
+    samples::WriteFile(path, samples::TwoStreamExampleAvi());
+    // The folder cannot remove a name that a QString cannot hold.
+    const std::unique_ptr<const char, int (*)(const char*)> removed(path.c_str(), ::unlink);
+    ShowAndSettle();
+    QMimeData data;
+    const QUrl url = QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+    ASSERT_TRUE(url.toEncoded().endsWith("/caf%E9.avi")) << url.toEncoded().toStdString();
+    data.setUrls({url});
+    EXPECT_EQ(dialog.DroppableFiles(&data), Strings{path});
+    ASSERT_TRUE(DragAndDrop(View(), data));
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front().text;
+    EXPECT_EQ(Shown(), ReportOf(path));
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("caf\u00e9.avi \u2014 Kelvara"));
+}
+
+// Windows can be told apart in a task bar: each is named after the file it shows, decoded as
+// the file's texts are, and as the user chose it (the Open command reads it lower-cased).
+TEST_F(OutsideFilesTest, TheTitleNamesTheFileShown) {
+    const QString kelvara = QStringLiteral("Kelvara");
+    const std::string chosen = Write("Tr\xC3\xA4ume.AVI", samples::TwoStreamExampleAvi());
+    const std::string bad = Write("bad.avi", NotAvi());
+    EXPECT_EQ(dialog.windowTitle(), kelvara);
+    ShowAndSettle();
+    EXPECT_EQ(dialog.windowTitle(), kelvara);
+
+    chooser.answers.push_back(QFile::decodeName(QByteArray::fromStdString(chosen)));
+    dialog.OnOpenAviFile();
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Tr\u00e4ume.AVI \u2014 Kelvara"));
+    dialog.OpenDroppedFiles({bad});  // a file that gets a message leaves the report and its name
+    EXPECT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Tr\u00e4ume.AVI \u2014 Kelvara"));
+    dialog.OnOpenAviFile();  // cancelled: the view is emptied, and so is the title
+    EXPECT_EQ(dialog.windowTitle(), kelvara);
+
+    // From the command line, in a further window.
+    const std::string further = Write("second.avi", samples::TwoStreamExampleAvi());
+    others.OpenInTurn({further});
+    Settle();
+    const QList<MainDialog*> windows = VisibleWindows();
+    ASSERT_EQ(windows.size(), 2);
+    for (MainDialog* window : windows) {
+        if (window != &dialog) {
+            EXPECT_EQ(window->windowTitle(), QString::fromUtf8("second.avi \u2014 Kelvara"));
+        }
+    }
 }
 
 TEST_F(OutsideFilesTest, AFileCanBeOpenedBeforeTheWindowIsMade) {

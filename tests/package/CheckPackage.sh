@@ -50,7 +50,9 @@ done
 dpkg-deb -x "$deb" "$scratch/root"
 entry="$scratch/root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$entry" || fail "desktop entry"
-grep -qxF "Exec=kelvara %f" "$entry" || fail "the desktop entry does not pass the file on: $(grep ^Exec= "$entry")"
+# All the files chosen go to one program, whose own windows then stand side by side (%f would
+# start a program per file, each window over the one before).
+grep -qxF "Exec=kelvara %F" "$entry" || fail "the desktop entry does not pass the files on: $(grep ^Exec= "$entry")"
 # Offered for every name of AVI's media type, as the desktop's cache builds it from the entry,
 # yet the default application for none: the package sets no default.
 update-desktop-database "$scratch/root/usr/share/applications" || fail "update-desktop-database"
@@ -64,6 +66,12 @@ grep -q "<mediatype>video/x-msvideo</mediatype>" "$scratch/root/usr/share/metain
   fail "the metadata names no media type"
 grep -q "<project_license>MIT</project_license>" "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "the metadata names no licence"
+metainfo=$(cat "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml")
+grep -q "<developer id=\"[^\"]*\">" <<<"$metainfo" && ! grep -q "<developer_name>" <<<"$metainfo" ||
+  fail "the metadata names its developer the deprecated way"
+for picture in kelvara-main.png kelvara-details.png; do
+  grep -q "/screenshots/$picture</image>" <<<"$metainfo" || fail "the metadata lacks the screenshot $picture"
+done
 grep -q "^License: Expat$" "$scratch/root/usr/share/doc/kelvara/copyright" || fail "the copyright file names no licence"
 appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
   fail "AppStream metadata: $(appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml")"
@@ -90,6 +98,8 @@ grep -q 'INTERP' <<<"$segments" || fail "kelvara-report is not linked dynamicall
 grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "kelvara-report lacks the PIE flag"
 # libcurl comes only with the web module, loaded at the first web address.
 ! grep -q 'NEEDED.*libcurl' <<<"$dynamic" || fail "kelvara-report itself needs libcurl: $dynamic"
+# The C++ runtime is linked in: loading the shared one cost more than a small file's inspection.
+! grep -qE 'NEEDED.*(libstdc\+\+|libgcc_s)' <<<"$dynamic" || fail "kelvara-report loads the shared C++ runtime: $dynamic"
 grep -q '__[a-z]*_chk' <<<"$symbols" || fail "kelvara-report calls no fortified function"
 # The module: a shared object with full RELRO, on the system's libcurl, exporting its factory and
 # none of the program's own classes. (It is built fortified too, but none of its calls has a
@@ -98,7 +108,7 @@ module="$scratch/root/$module_path"
 read_hardened_elf "$module" "the web module"
 grep -q 'NEEDED.*libcurl\.so\.4' <<<"$dynamic" || fail "the web module does not use the system's libcurl"
 exported=$(awk '$7 != "UND" && $5 != "LOCAL" {print $8}' <<<"$symbols" | grep -i kelvara || true)
-[ "$exported" = "kelvara_make_web_sources_v1" ] || fail "the web module exports: $exported"
+[ "$exported" = "kelvara_web_functions_v2" ] || fail "the web module exports: $exported"
 # The unpacked program finds the unpacked module: an address without a host is refused by the
 # module's own check, not for want of the module.
 web_error=$("$report" http:///a.avi 2>&1 >/dev/null || true)
