@@ -179,6 +179,21 @@ TEST_F(DecodersCliTest, JsonAnswersPerStreamUnderItsNamesAndTheReportStaysTheSam
     EXPECT_EQ(RunReport({"--decoders", file}).out, RunReport({file}).out);
 }
 
+// Workers ask the module at once: the same answers, in the same order, as one worker.
+TEST_F(DecodersCliTest, ParallelWorkersGiveTheSameAnswers) {
+    const std::vector<std::string> files(6, file);
+    std::vector<std::string> serial = {"--json-lines", "--decoders", "-j", "1"};
+    std::vector<std::string> parallel = {"--json-lines", "--decoders", "-j", "4"};
+    serial.insert(serial.end(), files.begin(), files.end());
+    parallel.insert(parallel.end(), files.begin(), files.end());
+    const ToolRun one = RunReport(serial);
+    const ToolRun four = RunReport(parallel);
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(four.status, 0) << four.err;
+    EXPECT_NE(one.out.find("\"decoders\":{\"needed\":true"), std::string::npos) << one.out;
+    EXPECT_EQ(four.out, one.out);
+}
+
 TEST_F(DecodersCliTest, DetailsGiveTheAnswerInWords) {
     const ToolRun run = RunReport({"--details", "--decoders", file});
     ASSERT_EQ(run.status, 0) << run.err;
