@@ -134,13 +134,13 @@ struct Answer {
 };
 static_assert(std::is_standard_layout_v<Answer>);
 
-}  // namespace
-
 // An installed decoder element, as the answers give it.
 struct Element {
     std::string name, longName, plugin;
     unsigned rank = 0;
 };
+
+}  // namespace
 
 struct KelvaraDecoderSession {
     std::string gstreamerProblem;  // empty where GStreamer started
