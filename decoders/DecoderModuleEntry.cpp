@@ -1,6 +1,6 @@
 // The decoder module: which installed GStreamer elements and libavcodec decoders would play a
 // stream, and which Debian packages bring a missing one. Only its table is exported; the C++
-// inside stays here, behind plain C.
+// inside stays here, behind plain C. FFmpeg comes from a module of its own beside it.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -22,10 +22,7 @@
 #include <gst/riff/riff-media.h>
 #include <gst/riff/riff-read.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include <dlfcn.h>
 
 #include <apt-pkg/configuration.h>
 #include <apt-pkg/error.h>
@@ -38,6 +35,9 @@ extern "C" {
 #include <apt-pkg/tagfile.h>
 
 #include "decoders/DecoderModule.h"
+#include "decoders/FfmpegModule.h"
+
+extern "C" __attribute__((visibility("default"))) const KelvaraDecoderTable* kelvara_decoder_table_v1(void);
 
 namespace {
 
@@ -144,6 +144,8 @@ struct Element {
 
 struct KelvaraDecoderSession {
     std::string gstreamerProblem;  // empty where GStreamer started
+    KelvaraFfmpegMapFunction ffmpegMap = nullptr;
+    std::string ffmpegProblem;     // why there is no FFmpeg part
     // The registry's decoders, and which of them accept each caps seen: a batch of files
     // mostly repeats a few formats, and filtering the registry is most of an answer's cost.
     std::mutex decodersLock;
@@ -158,7 +160,8 @@ struct KelvaraDecoderSession {
     std::vector<Element> DecodersFor(const GstCaps* caps, const std::string& capsText);
     bool UpdateRegistry();
     void AskGStreamer(const Stream& stream, Answer& answer);
-    static void AskFfmpeg(const Stream& stream, Answer& answer);
+    void LoadFfmpeg();
+    void AskFfmpeg(const Stream& stream, Answer& answer) const;
 };
 
 // Debian's package lists name the caps a package decodes in "Gstreamer-Decoders", separated by
@@ -315,21 +318,40 @@ void KelvaraDecoderSession::AskGStreamer(const Stream& stream, Answer& answer) {
     answer.c.packageCount = answer.store->packages.size();
 }
 
-void KelvaraDecoderSession::AskFfmpeg(const Stream& stream, Answer& answer) {
-    // As FFmpeg's AVI demuxer maps them: the bitmap header's compression, the format tag.
-    const AVCodecTag* const tables[] = {stream.video ? avformat_get_riff_video_tags() : avformat_get_riff_audio_tags(),
-                                        nullptr};
-    const AVCodecID id = av_codec_get_id(tables, stream.code);
-    if (id == AV_CODEC_ID_NONE) return;
-    answer.c.ffmpeg = KELVARA_FAMILY_KNOWN;
-    answer.c.codec = avcodec_get_name(id);
-    const AVCodec* decoder = avcodec_find_decoder(id);
-    answer.c.decoder = decoder != nullptr ? decoder->name : nullptr;
-    if (answer.c.gstreamer != KELVARA_FAMILY_KNOWN) {
-        answer.c.raw = id == AV_CODEC_ID_RAWVIDEO ||
-                       (id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT && id != AV_CODEC_ID_PCM_ALAW &&
-                        id != AV_CODEC_ID_PCM_MULAW);
+// The FFmpeg part lies beside this module.
+void KelvaraDecoderSession::LoadFfmpeg() {
+    Dl_info self{};
+    if (::dladdr(reinterpret_cast<void*>(&kelvara_decoder_table_v1), &self) == 0 || self.dli_fname == nullptr) {
+        ffmpegProblem = "the decoder module's own place is unknown";
+        return;
     }
+    std::string path = self.dli_fname;
+    path.erase(path.rfind('/') + 1);
+    path += "kelvara-decoders-ffmpeg.so";
+    // Never closed, as this module is not.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = ::dlerror();
+        ffmpegProblem = std::string("FFmpeg could not be loaded: ") + (reason != nullptr ? reason : path);
+        return;
+    }
+    ffmpegMap = reinterpret_cast<KelvaraFfmpegMapFunction>(::dlsym(handle, KELVARA_FFMPEG_MAP_SYMBOL));
+    if (ffmpegMap == nullptr) ffmpegProblem = "the module " + path + " is of another version of the program";
+}
+
+void KelvaraDecoderSession::AskFfmpeg(const Stream& stream, Answer& answer) const {
+    if (ffmpegMap == nullptr) {
+        answer.c.ffmpeg = KELVARA_FAMILY_UNAVAILABLE;
+        answer.c.ffmpegReason = ffmpegProblem.c_str();
+        return;
+    }
+    // As FFmpeg's AVI demuxer maps them: the bitmap header's compression, the format tag.
+    const KelvaraFfmpegAnswer mapped = ffmpegMap(stream.video ? 1 : 0, stream.code);
+    if (mapped.codec == nullptr) return;
+    answer.c.ffmpeg = KELVARA_FAMILY_KNOWN;
+    answer.c.codec = mapped.codec;
+    answer.c.decoder = mapped.decoder;
+    if (answer.c.gstreamer != KELVARA_FAMILY_KNOWN) answer.c.raw = mapped.raw;
 }
 
 namespace {
@@ -348,6 +370,9 @@ KelvaraDecoderSession* StartSession() {
                                     (error != nullptr && error->message != nullptr ? error->message : "unknown error");
         if (error != nullptr) g_error_free(error);
     }
+    // Not while GStreamer starts: loading libavformat's hundred and fifty libraries beside a
+    // rebuild of the registry crashed, one run in two.
+    session->LoadFfmpeg();
     return session.release();
 }
 
@@ -368,7 +393,7 @@ KelvaraDecoderAnswer* Ask(KelvaraDecoderSession* session, const KelvaraDecoderQu
         Stream stream;
         if (session != nullptr && question != nullptr && Parse(*question, stream)) {
             session->AskGStreamer(stream, *answer);
-            KelvaraDecoderSession::AskFfmpeg(stream, *answer);
+            session->AskFfmpeg(stream, *answer);
         }
         return &answer.release()->c;
     } catch (...) {

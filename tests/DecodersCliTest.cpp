@@ -107,8 +107,8 @@ std::string InitialisedLibraries(const std::string& log) {
 // GStreamer, FFmpeg and APT cost their start-up only where the answer is shown: not without
 // --decoders, and not for the text report, which has no place for it.
 TEST_F(DecodersCliTest, OnlyAShownAnswerLoadsTheModuleAndItsLibraries) {
-    const std::vector<std::string> libraries = {"kelvara-decoders.so", "libgstreamer-1.0", "libavcodec", "libavformat",
-                                                "libapt-pkg"};
+    const std::vector<std::string> libraries = {"kelvara-decoders.so", "kelvara-decoders-ffmpeg.so", "libgstreamer-1.0",
+                                                "libavcodec", "libavformat", "libapt-pkg"};
     const ToolRun plain = RunReport({file});
     ASSERT_EQ(plain.status, 0) << plain.err;
     const struct {
@@ -308,6 +308,33 @@ TEST_F(DecodersCliTest, WithoutItsModuleEachFamilySaysWhatIsMissing) {
         EXPECT_NE(details.out.find("\n  stream 1 decoders cannot tell: " + reason + "\n"), std::string::npos)
             << details.out;
     }
+}
+
+// FFmpeg's part is a module of its own, which needs libavformat and libavcodec: without it (as
+// without those libraries) FFmpeg names what is missing and GStreamer still answers.
+TEST_F(DecodersCliTest, WithoutFfmpegGStreamerStillAnswers) {
+    ScratchDir install;
+    const std::filesystem::path program = install.path() / "bin" / "kelvara-report";
+    std::filesystem::create_directories(program.parent_path());
+    std::filesystem::copy_file(KELVARA_REPORT_PATH, program);
+    const std::filesystem::path module = program.parent_path() / KELVARA_DECODER_MODULE_FROM_BINDIR;
+    std::filesystem::create_directories(module.parent_path());
+    std::filesystem::copy_file(KELVARA_DECODER_MODULE_PATH, module);
+
+    const ToolRun run = RunProgram(program.string(), {"--json", "--decoders", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json json = Json::parse(run.out);
+    const Json& div3 = json["streams"][0]["decoders"];
+    const std::string reason = div3["ffmpeg"]["unavailable"];
+    EXPECT_EQ(reason.rfind("FFmpeg could not be loaded: " + (module.parent_path() / "kelvara-decoders-ffmpeg.so").string() +
+                               ": cannot open shared object file",
+                           0),
+              0U)
+        << reason;
+    EXPECT_EQ(div3["gstreamer"]["elements"][0]["name"], "avdec_msmpeg4");
+    EXPECT_EQ(div3["playable"], true);
+    EXPECT_EQ(json["streams"][2]["decoders"]["needed"], false);  // PCM, from GStreamer's caps
+    EXPECT_EQ(json["findings"], Json::array());
 }
 
 }  // namespace

@@ -37,10 +37,12 @@ for needed in fonts-liberation libqt6widgets6 libc6 libcurl4 desktop-file-utils;
 done
 # The decoder module: beside the web module; its libraries only recommended, so that an install
 # without recommends works and --decoders says what is missing.
-decoder_module=$(grep -E '^\./usr/lib/(.*/)?kelvara/kelvara-decoders\.so$' <<<"$listing" || true)
-[ -n "$decoder_module" ] || fail "the package lacks the decoder module"
-decoder_mode=$(dpkg-deb -c "$deb" | awk -v p="$decoder_module" '$6 == p {print $1}')
-[ "$decoder_mode" = "-rw-r--r--" ] || fail "the decoder module's mode is $decoder_mode"
+for name in kelvara-decoders kelvara-decoders-ffmpeg; do
+  decoder_module=$(grep -E "^\./usr/lib/(.*/)?kelvara/$name\.so$" <<<"$listing" || true)
+  [ -n "$decoder_module" ] || fail "the package lacks $name.so"
+  decoder_mode=$(dpkg-deb -c "$deb" | awk -v p="$decoder_module" '$6 == p {print $1}')
+  [ "$decoder_mode" = "-rw-r--r--" ] || fail "$name.so's mode is $decoder_mode"
+done
 recommends=$(dpkg-deb -f "$deb" Recommends)
 for library in libgstreamer1.0-0 libgstreamer-plugins-base1.0-0 libavcodec59 libavformat59; do
   grep -q "$library" <<<"$recommends" || fail "Recommends lacks $library: $recommends"
