@@ -36,8 +36,8 @@ public:
                        const StreamInfo* timeStream) override {
         if (collector_ != nullptr) collector_->OnStreamsRead(reader, count, streams, timeStream);
     }
-    void ReadOnward(AviHeaderReader& reader) override {
-        if (collector_ != nullptr) collector_->ReadOnward(reader);
+    void ReadPastStreamLists(AviHeaderReader& reader) override {
+        if (collector_ != nullptr) collector_->ReadPastStreamLists(reader);
     }
 
     std::string openFailure;

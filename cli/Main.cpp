@@ -42,23 +42,23 @@ FileOutcome UnreadableFolder(int systemError) {
 
 // Every FILE, then every list's paths, each through the same walk; a list that cannot be read
 // is a message in its place in the order, and the next list still follows.
-void ProduceTasks(const CommandLine& line, Feed& feed) {
+void ProduceTasks(const CommandLine& line, TaskQueue& queue) {
     const auto visit = [&](const std::string& path) {
         Task task;
         task.path = path;
-        return feed.Push(std::move(task));
+        return queue.Push(std::move(task));
     };
     const auto unreadable = [&](const std::string& path, int error) {
         Task task;
         task.kind = Task::Kind::UnreadableFolder;
         task.path = path;
         task.systemError = error;
-        return feed.Push(std::move(task));
+        return queue.Push(std::move(task));
     };
     if (!WalkFiles(line.files, line.recursive, visit, unreadable)) return;
     for (const char* name : line.fileLists) {
         FileList list(name, line.nullSeparated);
-        list.SetIdle([&feed] { return feed.Idle(); });
+        list.SetIdle([&queue] { return queue.Idle(); });
         std::string path;
         std::vector<const char*> one(1);
         for (FileList::Result result; (result = list.Next(path)) != FileList::Result::End;) {
@@ -67,7 +67,7 @@ void ProduceTasks(const CommandLine& line, Feed& feed) {
                 task.kind = Task::Kind::Message;
                 task.message = list.Problem();
                 task.status = kStatusCantOpen;
-                if (!feed.Push(std::move(task))) return;
+                if (!queue.Push(std::move(task))) return;
                 break;
             }
             one[0] = path.c_str();
@@ -90,48 +90,48 @@ int Inspect(const CommandLine& line) {
     bool first = true;
 
     BatchSteps steps;
-    steps.produce = [&line](Feed& feed) { ProduceTasks(line, feed); };
-    // Everything that depends only on the file is made here, on the workers, into the piece's
+    steps.produce = [&line](TaskQueue& queue) { ProduceTasks(line, queue); };
+    // Everything that depends only on the file is made here, on the workers, into the result's
     // kept buffers.
-    steps.work = [&](const Task& task, Piece& piece) {
+    steps.work = [&](const Task& task, TaskResult& result) {
         if (task.kind == Task::Kind::Message) {
-            piece.err += task.message;
-            piece.status = task.status;
-            piece.isFile = false;
+            result.err += task.message;
+            result.status = task.status;
+            result.isFile = false;
             return;
         }
         const FileOutcome outcome = task.kind == Task::Kind::File
                                         ? InspectFile(task.path.c_str(), asJson || line.details)
                                         : UnreadableFolder(task.systemError);
-        piece.status = outcome.status;
-        if (outcome.status != kStatusOk) piece.err += ErrorLine(task.path.c_str(), outcome);
+        result.status = outcome.status;
+        if (outcome.status != kStatusOk) result.err += ErrorLine(task.path.c_str(), outcome);
         if (asJson) {
-            piece.out += json.Entry(task.path.c_str(), outcome);
+            result.out += json.Entry(task.path.c_str(), outcome);
             return;
         }
         if (several) {
             // As head(1) does it; the blank line before all but the first is added in order.
-            piece.out += "==> ";
-            piece.out += ShownPath(task.path);
-            piece.out += " <==\n";
+            result.out += "==> ";
+            result.out += ShownPath(task.path);
+            result.out += " <==\n";
         }
         if (outcome.status == kStatusOk) {
             if (color) {
-                AppendStyled(piece.out, outcome.report);
+                AppendStyled(result.out, outcome.report);
             } else {
-                piece.out += outcome.report.PlainText();
+                result.out += outcome.report.PlainText();
             }
             // A report ends in a tab, so its line is closed.
             if (line.details) {
-                piece.out += '\n';
-                piece.out += DetailsText(outcome);
+                result.out += '\n';
+                result.out += DetailsText(outcome);
             } else if (several) {
-                piece.out += '\n';
+                result.out += '\n';
             }
         }
     };
-    steps.take = [&](Piece& piece) {
-        if (piece.isFile) {
+    steps.take = [&](TaskResult& result) {
+        if (result.isFile) {
             if (asJson) {
                 writer.Out(json.Separator());
                 json.Added();
@@ -139,11 +139,11 @@ int Inspect(const CommandLine& line) {
                 writer.Out("\n");
             }
             first = false;
-            if (!writer.Out(piece.out)) return false;
-            writer.Count(piece.status == kStatusOk);
+            if (!writer.Out(result.out)) return false;
+            writer.Count(result.status == kStatusOk);
         }
-        if (!piece.err.empty()) writer.Err(piece.err);
-        worst = std::max(worst, piece.status);
+        if (!result.err.empty()) writer.Err(result.err);
+        worst = std::max(worst, result.status);
         return writer.Tick();
     };
     steps.idle = [&writer] {

@@ -56,7 +56,7 @@ public:
     }
     // The depth walk on every input, checked against its bounds; the collector of the
     // command-line tool's inspection below runs it again as the program does.
-    void ReadOnward(kelvara::AviHeaderReader& reader) override {
+    void ReadPastStreamLists(kelvara::AviHeaderReader& reader) override {
         const std::uint64_t before = reader.BytesFetched();
         const kelvara::facts::DepthFacts depth = kelvara::facts::WalkDepth(reader);
         if (before <= kelvara::facts::kHeaderByteBudget && reader.BytesFetched() > kelvara::facts::kHeaderByteBudget) {
