@@ -26,21 +26,29 @@ constexpr std::size_t kMostFilesPerClaim = 8;
 // Counters written by different threads go on lines of their own.
 constexpr std::size_t kCacheLineBytes = 64;
 
-void Failed(TaskResult& result, const char* why) {
-    result = TaskResult{};
-    result.err = std::string("kelvara-report: ") + why + "\n";
+// What `work` let escape, where even its own report of the failure failed: a line on standard
+// error with the path, and nothing on standard output, whose form (a JSON array) a result
+// without an entry would break.
+void Failed(const Task& task, TaskResult& result, const char* why) noexcept {
+    result.Clear();
+    result.isFile = false;
     result.status = kStatusFileError;
+    try {
+        result.err = std::string("kelvara-report: ") + ShownPath(task.path) + ": " + why + "\n";
+    } catch (const std::exception&) {
+        result.err.clear();  // the status still tells
+    }
 }
 
-// A worker must not die of what one task does: it becomes that task's failure.
+// A worker must not die of what one task does.
 void WorkSafely(const BatchSteps& steps, const Task& task, TaskResult& result) {
     result.Clear();
     try {
         steps.work(task, result);
     } catch (const std::bad_alloc&) {
-        Failed(result, "out of memory");
+        Failed(task, result, "out of memory");
     } catch (const std::exception& error) {
-        Failed(result, error.what());
+        Failed(task, result, error.what());
     }
 }
 
@@ -58,6 +66,7 @@ public:
 
     bool Push(Task task) override {
         if (stopped_) return false;
+        if (steps_.mayWaitLong && steps_.mayWaitLong(task)) steps_.idle();
         WorkSafely(steps_, task, result_);
         stopped_ = !steps_.take(result_);
         DropLargeBuffers(result_);
@@ -75,10 +84,9 @@ private:
     bool stopped_ = false;
 };
 
-// The calling thread produces, takes the results back in order and, whenever it would
-// otherwise wait, inspects a queued file itself; jobs - 1 workers inspect beside it. A thread
-// of its own for the producer and for the taker would cost two handovers a file, which from
-// the page cache is as much as the inspection saves.
+// The calling thread produces and takes the results back in order; `jobs` workers inspect.
+// The calling thread inspects nothing itself: while it did, a slow file of its own held back
+// every result finished before it. It waits instead, and takes each result as it is done.
 //
 // From the page cache a file takes about 12 us, so what each file costs the coordination must
 // stay far below that: the tasks and their results live in a ring of one slot per file in the
@@ -92,11 +100,11 @@ public:
     void Run() {
         std::vector<std::thread> workers;
         try {
-            for (unsigned i = 1; i < jobs_; ++i) workers.emplace_back([this] { Work(); });
+            for (unsigned i = 0; i < jobs_; ++i) workers.emplace_back([this] { Work(); });
             steps_.produce(*this);
             WakeWorkers(true);
             while (!stopped_.load(std::memory_order_relaxed) && taken_ < produced_.load(std::memory_order_relaxed)) {
-                Progress();
+                TakeOrWait();
             }
         } catch (...) {
             Stop();
@@ -110,7 +118,7 @@ public:
     bool Push(Task task) override {
         TakeReady();
         while (!stopped_.load(std::memory_order_relaxed) && produced_.load(std::memory_order_relaxed) - taken_ >= window_) {
-            Progress();
+            TakeOrWait();
         }
         if (stopped_.load(std::memory_order_relaxed)) return false;
         const std::size_t number = produced_.load(std::memory_order_relaxed);
@@ -159,20 +167,16 @@ private:
         return any;
     }
 
-    // Takes what is ready; otherwise inspects the next unclaimed file here, or waits a little
-    // for the oldest one, which a worker has.
-    void Progress() {
+    // Takes what is ready; otherwise waits a little for the oldest file, and lets the output
+    // go out (`idle`) while it is not done.
+    void TakeOrWait() {
         if (TakeReady() || stopped_.load(std::memory_order_relaxed)) return;
-        // One file at a time here: the producer and the taker must not fall far behind.
-        if (const auto run = Claim(1)) {
-            WakeWorkers(true);
-            Inspect(*run);
-            return;
-        }
+        // Whatever is queued must be in a worker's hands before this thread sleeps.
+        WakeWorkers(true);
         std::unique_lock lock(mutex_);
         // Sequentially consistent, against a worker that marks a result done and then looks.
         waitingFor_.store(taken_);
-        const bool ready = pieceReady_.wait_for(lock, kIdleStep, [&] { return SlotOf(taken_).done.load(); });
+        const bool ready = resultDone_.wait_for(lock, kIdleStep, [&] { return SlotOf(taken_).done.load(); });
         waitingFor_.store(kNone, std::memory_order_relaxed);
         lock.unlock();
         if (!ready) steps_.idle();
@@ -197,7 +201,7 @@ private:
         }
     }
 
-    void Inspect(ClaimedRange run) {
+    void InspectClaimed(ClaimedRange run) {
         for (std::size_t number = run.first; number < run.end; ++number) {
             // The rest of a run is dropped once the run stops: nobody takes it any more.
             if (stopped_.load(std::memory_order_relaxed)) return;
@@ -206,7 +210,7 @@ private:
             slot.done.store(true);
             if (waitingFor_.load() == number) {
                 { const std::lock_guard lock(mutex_); }
-                pieceReady_.notify_one();
+                resultDone_.notify_one();
             }
         }
     }
@@ -214,7 +218,7 @@ private:
     void Work() {
         for (;;) {
             if (const auto run = Claim(kMostFilesPerClaim)) {
-                Inspect(*run);
+                InspectClaimed(*run);
                 continue;
             }
             std::unique_lock lock(mutex_);
@@ -270,7 +274,7 @@ private:
     std::atomic<std::size_t> waitingFor_{kNone};
     std::mutex mutex_;
     std::condition_variable taskAdded_;
-    std::condition_variable pieceReady_;
+    std::condition_variable resultDone_;
 };
 
 }  // namespace

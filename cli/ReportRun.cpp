@@ -1,6 +1,8 @@
 #include "cli/ReportRun.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "cli/OutputWriter.h"
 #include "cli/TextOutput.h"
 #include "platform/FileException.h"
+#include "platform/WebAddress.h"
 
 namespace kelvara::cli {
 
@@ -87,18 +90,8 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
 
     BatchSteps steps;
     steps.produce = [&line](TaskQueue& queue) { ProduceTasks(line, queue); };
-    // Everything that depends only on the file is made here, on the workers, into the result's
-    // kept buffers.
-    steps.work = [&](const Task& task, TaskResult& result) {
-        if (task.kind == Task::Kind::Message) {
-            result.err += task.message;
-            result.status = task.status;
-            result.isFile = false;
-            return;
-        }
-        const FileOutcome outcome = task.kind == Task::Kind::File
-                                        ? inspect(task.path.c_str(), asJson || line.details)
-                                        : UnreadableFolder(task.systemError);
+    // What one outcome gives, into the result's kept buffers.
+    const auto fill = [&](const Task& task, const FileOutcome& outcome, TaskResult& result) {
         result.status = outcome.status;
         if (outcome.status != kStatusOk) result.err += ErrorLine(task.path.c_str(), outcome);
         if (asJson) {
@@ -126,6 +119,30 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
             }
         }
     };
+    // Everything that depends only on the file is made here, on the workers.
+    steps.work = [&](const Task& task, TaskResult& result) {
+        if (task.kind == Task::Kind::Message) {
+            result.err += task.message;
+            result.status = task.status;
+            result.isFile = false;
+            return;
+        }
+        try {
+            fill(task,
+                 task.kind == Task::Kind::File ? inspect(task.path.c_str(), asJson || line.details)
+                                               : UnreadableFolder(task.systemError),
+                 result);
+        } catch (const std::exception& error) {
+            // No memory for this file's report, most likely: it is this file's failure, told in
+            // its place like any other, with what it held freed by now.
+            result.Clear();
+            FileOutcome failed;
+            failed.status = kStatusFileError;
+            failed.message = dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory" : error.what();
+            fill(task, failed, result);
+        }
+    };
+    steps.mayWaitLong = [](const Task& task) { return platform::IsWebAddress(task.path.c_str()); };
     steps.take = [&](TaskResult& result) {
         if (result.isFile) {
             if (asJson) {
