@@ -119,6 +119,7 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
         entry["index"] = ToJson(IndexFields(facts));
         entry["info"] = ToJson(InfoFields(facts));
         entry["fileBitRate"] = OrNull(facts::FileBitRate(facts));
+        if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) entry["factsIncomplete"] = incomplete->code;
         Json findings = Json::array();
         for (const facts::Finding& finding : facts::FindingsOf(facts)) {
             findings.push_back({{"code", facts::CodeName(finding.code)}, {"message", facts::FindingSentence(finding)}});
@@ -269,6 +270,9 @@ std::string DetailsText(const FileOutcome& outcome) {
     for (const facts::InfoTag& tag : facts.depth.info) Line(text, "  info " + tag.id, OneLine(tag.text));
     const auto bitRate = facts::FileBitRate(facts);
     Line(text, "  file bit rate", bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown (no running time)"));
+    if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) {
+        Line(text, "  facts incomplete", std::string(incomplete->code) + ": " + std::string(incomplete->sentence));
+    }
     const std::vector<facts::Finding> findings = facts::FindingsOf(facts);
     if (findings.empty()) {
         Line(text, "  findings", "none");

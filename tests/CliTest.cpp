@@ -947,5 +947,30 @@ TEST(CliDepthTest, TheJsonKeysAreTheDocumentedOnes) {
     EXPECT_TRUE(stillEntry["streams"][0]["videoProperties"].is_null());
 }
 
+// A file cut inside movi: whether an idx1 follows is unknown, and the facts say why they stop.
+TEST(CliDepthTest, AnIndexNeverReadIsNullAndTheFactsSayWhyTheyAreIncomplete) {
+    FileLayout layout;
+    layout.streams = {VideoStream("XVID", 25, 1, 250)};
+    layout.moviPayload = 5000;
+    layout.idx1Entries = 250;
+    Bytes bytes = samples::BuildAvi(layout);
+    TempFile whole(bytes);
+    bytes.resize(bytes.size() - 8 - 250 * 16 - 2000);  // idx1 comes last: the cut is inside movi
+    TempFile cut(bytes);
+
+    const Json wholeEntry = Json::parse(RunReport({"--json", whole.path()}).out);
+    EXPECT_EQ(wholeEntry["index"]["idx1"], true);
+    EXPECT_FALSE(wholeEntry.contains("factsIncomplete"));
+    const RunResult run = RunReport({"--json", cut.path()});
+    EXPECT_EQ(run.status, 0);
+    const Json entry = Json::parse(run.out);
+    EXPECT_TRUE(entry["index"]["idx1"].is_null()) << entry["index"];
+    EXPECT_EQ(entry["factsIncomplete"], "cut");
+    const RunResult details = RunReport({"--details", cut.path()});
+    EXPECT_NE(details.out.find("  index             idx1=null "), std::string::npos) << details.out;
+    EXPECT_NE(details.out.find("\n  facts incomplete  cut: "), std::string::npos) << details.out;
+    EXPECT_EQ(RunReport({"--details", whole.path()}).out.find("facts incomplete"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kelvara
