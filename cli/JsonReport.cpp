@@ -1,10 +1,12 @@
 #include "cli/JsonReport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -96,12 +98,46 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
     return entry;
 }
 
+// Whether JSON can carry the text as it is: valid UTF-8.
+bool IsUtf8(const std::string& text) {
+    try {
+        (void)Json(text).dump();  // strict: throws at the first byte that is not UTF-8
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
+std::string Base64(std::string_view bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
+        std::uint32_t group = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            text += i <= count ? kDigits[group >> (18 - 6 * i) & 0x3F] : '=';
+        }
+    }
+    return text;
+}
+
 Json FileEntry(const char* path, const FileOutcome& outcome) {
     Json entry;
-    entry["path"] = ShownPath(path);
+    const std::string shown = ShownPath(path);
+    entry["path"] = shown;
+    // A name that is not UTF-8 is readable in "path", with U+FFFD for what is not, and exact in
+    // "pathBytes", so that a script can find its file.
+    if (!IsUtf8(shown)) entry["pathBytes"] = Base64(shown);
+    // The fixed text and the code of its kind, so that failures count by kind; the details
+    // (the system's words, a path) apart.
     entry["outcome"] = outcome.status == kStatusOk ? std::string("ok") : outcome.message;
+    entry["code"] = OutcomeCode(outcome.status);
     entry["status"] = outcome.status;
-    if (!outcome.reason.empty()) entry["reason"] = outcome.reason;
+    entry["reason"] = outcome.reason.empty() ? Json(nullptr) : Json(outcome.reason);
     if (outcome.status == kStatusOk && outcome.facts) {
         const facts::FileFacts& facts = *outcome.facts;
         entry["streamCount"] = facts.count;

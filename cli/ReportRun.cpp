@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "cli/TextOutput.h"
 #include "platform/FileException.h"
 #include "platform/WebAddress.h"
+#include "report/OpenAviFile.h"
 
 namespace kelvara::cli {
 
@@ -29,11 +31,14 @@ int WriteFailed(int err, int error) {
 
 namespace {
 
-// A folder that -r could not read: reported like a file that cannot be opened.
+// A folder that -r could not read: reported like a file that cannot be opened, with the
+// reason alone on standard error.
 FileOutcome UnreadableFolder(int systemError) {
     FileOutcome outcome;
     outcome.status = kStatusCantOpen;
-    outcome.message = "cannot read the folder: " + platform::SystemErrorText(systemError);
+    outcome.message = kCantOpenMessage;
+    outcome.reason = "cannot read the folder: " + platform::SystemErrorText(systemError);
+    outcome.reasonAlone = true;
     return outcome;
 }
 
@@ -73,6 +78,22 @@ void ProduceTasks(const CommandLine& line, TaskQueue& queue) {
     }
 }
 
+// For a run that found no file to inspect: where it looked.
+std::string NothingFound(const CommandLine& line) {
+    std::string text(kProgramName);
+    text += ": no AVI file found";
+    for (std::size_t i = 0; i < line.files.size(); ++i) {
+        text += i == 0 ? " under " : ", ";
+        text += ShownPath(line.files[i]);
+    }
+    for (std::size_t i = 0; i < line.fileLists.size(); ++i) {
+        text += i > 0 ? ", " : line.files.empty() ? " in the list " : " or in the list ";
+        text += std::string_view(line.fileLists[i]) == "-" ? "read from standard input" : line.fileLists[i];
+    }
+    text += '\n';
+    return text;
+}
+
 }  // namespace
 
 int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out, int err) {
@@ -87,6 +108,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
     OutputWriter writer(line.progress, out, err);
     int worst = kStatusOk;
     bool first = true;
+    std::size_t files = 0;  // files and folders reported
 
     BatchSteps steps;
     steps.produce = [&line](TaskQueue& queue) { ProduceTasks(line, queue); };
@@ -136,10 +158,10 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
             // No memory for this file's report, most likely: it is this file's failure, told in
             // its place like any other, with what it held freed by now.
             result.Clear();
-            FileOutcome failed;
-            failed.status = kStatusFileError;
-            failed.message = dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory" : error.what();
-            fill(task, failed, result);
+            fill(task,
+                 FileErrorOutcome(dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory" : error.what(),
+                                  false),
+                 result);
         }
     };
     steps.mayWaitLong = [](const Task& task) { return platform::IsWebAddress(task.path.c_str()); };
@@ -152,6 +174,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
                 writer.Out("\n");
             }
             first = false;
+            ++files;
             if (!writer.Out(result.out)) return false;
             writer.Count(result.status == kStatusOk);
         }
@@ -166,6 +189,11 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
     RunInOrder(line.jobs, steps);
 
     if (!writer.Failed() && asJson) writer.Out(json.Finish());
+    // An empty scan is no clean run: an unmounted share would look like one.
+    if (!writer.Failed() && files == 0 && worst == kStatusOk) {
+        writer.Err(NothingFound(line));
+        worst = kStatusCantOpen;
+    }
     writer.Flush();
     writer.FinishProgress();
     return writer.Failed() ? WriteFailed(err, writer.FailedError()) : worst;

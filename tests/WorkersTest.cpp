@@ -138,6 +138,8 @@ TEST(WorkersTest, ATaskThatThrowsGivesAFileErrorForItsPath) {
             ASSERT_EQ(array.size(), 3u) << run.out;
             for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(array[i]["path"], files[i]);
             EXPECT_EQ(array[1]["status"], kStatusFileError);
+            EXPECT_EQ(array[1]["code"], "read-error");
+            EXPECT_EQ(array[1]["reason"], "out of memory");
             EXPECT_EQ(array[2]["status"], kStatusOk);
         }
         {
