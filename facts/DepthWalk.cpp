@@ -63,11 +63,11 @@ std::string TextOf(const std::vector<std::uint8_t>& bytes, bool trimSpaces) {
 class Source {
 public:
     Source(AviHeaderReader& file, DepthFacts& facts)
-        : file_(file), facts_(facts), length_(file.GetLength()), readsBefore_(file.SystemReads()),
-          bytesBefore_(file.BytesFetched()) {}
+        : file_(file), facts_(facts), length_(file.GetLength()), readsBefore_(file.SourceFetches()),
+          bytesBefore_(file.BytesSourceReceived()) {}
     ~Source() {
-        facts_.systemReads = file_.SystemReads() - readsBefore_;
-        facts_.bytesFetched = file_.BytesFetched() - bytesBefore_;
+        facts_.systemReads = file_.SourceFetches() - readsBefore_;
+        facts_.bytesFetched = file_.BytesSourceReceived() - bytesBefore_;
     }
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
@@ -112,7 +112,7 @@ private:
     }
 
     bool ReadFromFile(std::uint64_t at, std::uint32_t count, std::uint8_t* out) {
-        if (file_.BytesFromSource() + file_.FetchCost(at, count) > kHeaderByteBudget) {
+        if (file_.BytesTakenFromSource() + file_.FetchCost(at, count) > kHeaderByteBudget) {
             facts_.budgetSpent = true;
             return false;
         }

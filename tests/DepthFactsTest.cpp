@@ -398,7 +398,7 @@ TEST(DepthFactsTest, StopsAtItsSegmentBoundAndItsByteBudget) {
     ASSERT_TRUE(reader.Open(file.path().c_str(), platform::File::modeRead));
     ASSERT_TRUE(reader.ReadMainHeader());
     ASSERT_TRUE(reader.ReadStreamHeaders());
-    const std::uint64_t before = reader.BytesFetched();
+    const std::uint64_t before = reader.BytesSourceReceived();
     ASSERT_GT(before, kHeaderByteBudget);  // the report's walk alone spent it
     const DepthFacts depth = WalkDepth(reader);
     EXPECT_EQ(depth.bytesFetched, 0u);
