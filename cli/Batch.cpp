@@ -23,6 +23,9 @@ constexpr std::size_t kWakeBatch = 4;
 // The most files a worker claims at once: enough that claiming is rare, few enough that the
 // oldest file's run holds back little behind it.
 constexpr std::size_t kMostFilesPerClaim = 8;
+// The results the writer waits for at once when none is ready: a quarter of the smallest
+// window, so that the workers keep most of it queued meanwhile.
+constexpr std::size_t kTakeBatch = 64;
 // Counters written by different threads go on lines of their own.
 constexpr std::size_t kCacheLineBytes = 64;
 
@@ -167,16 +170,22 @@ private:
         return any;
     }
 
-    // Takes what is ready; otherwise waits a little for the oldest file, and lets the output
-    // go out (`idle`) while it is not done.
+    // Takes what is ready; otherwise waits a little, and lets the output go out (`idle`) while
+    // the oldest file is not done.
     void TakeOrWait() {
         if (TakeReady() || stopped_.load(std::memory_order_relaxed)) return;
         // Whatever is queued must be in a worker's hands before this thread sleeps.
         WakeWorkers(true);
+        // Woken for a batch of results rather than for each: a wake-up costs about what an
+        // inspection from the page cache does. Where a later one is done already, only the
+        // oldest (a slow file) holds the output back, and it is waited for alone.
+        const std::size_t queued = produced_.load(std::memory_order_relaxed) - taken_;
+        std::size_t target = taken_ + std::min(queued, kTakeBatch) - 1;
+        if (SlotOf(target).done.load()) target = taken_;
         std::unique_lock lock(mutex_);
         // Sequentially consistent, against a worker that marks a result done and then looks.
-        waitingFor_.store(taken_);
-        const bool ready = resultDone_.wait_for(lock, kIdleStep, [&] { return SlotOf(taken_).done.load(); });
+        waitingFor_.store(target);
+        const bool ready = resultDone_.wait_for(lock, kIdleStep, [&] { return SlotOf(target).done.load(); });
         waitingFor_.store(kNone, std::memory_order_relaxed);
         lock.unlock();
         if (!ready) steps_.idle();
