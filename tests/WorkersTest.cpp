@@ -159,8 +159,9 @@ TEST(WorkersTest, ATaskThatThrowsGivesAFileErrorForItsPath) {
     }
 }
 
-// While one file is slow, the reports finished before it come out, and the thread that writes
-// them inspects nothing itself.
+// While one file is slow, the reports finished before it come out. With several jobs the
+// thread that writes them inspects nothing itself; with one, what is done goes out before a
+// file at a web address, the kind that waits (here a stand-in that waits to be released).
 TEST(WorkersTest, ASlowFileDoesNotHoldBackFinishedReports) {
     TempFile good(samples::TwoStreamExampleAvi());
     std::mutex mutex;
@@ -170,19 +171,19 @@ TEST(WorkersTest, ASlowFileDoesNotHoldBackFinishedReports) {
     const InspectFunction inspect = [&](const char* path, bool withFacts) {
         std::unique_lock lock(mutex);
         inspectors.insert(std::this_thread::get_id());
-        if (std::string(path).rfind("/kelvara-slow/", 0) == 0) {
+        if (std::string(path).rfind("http://slow.invalid/", 0) == 0) {
             released.wait_for(lock, std::chrono::seconds(20), [&] { return open; });
         }
         lock.unlock();
         return InspectFile(path, withFacts);
     };
-    for (const char* jobs : {"2", "4"}) {
+    for (const char* jobs : {"1", "2", "4"}) {
         SCOPED_TRACE(std::string("-j ") + jobs);
         open = false;
         inspectors.clear();
         // More slow files than there are workers: every worker ends up waiting on one.
         std::vector<std::string> args = {"--json-lines", "-j", jobs, good.path(), good.path()};
-        for (int i = 0; i < 6; ++i) args.push_back("/kelvara-slow/" + std::to_string(i) + ".avi");
+        for (int i = 0; i < 6; ++i) args.push_back("http://slow.invalid/" + std::to_string(i) + ".avi");
         args.push_back(good.path());
         InProcessRun run(args, inspect);
         const bool shown = run.WaitForLines(2, Clock::now() + std::chrono::seconds(5));
@@ -194,7 +195,9 @@ TEST(WorkersTest, ASlowFileDoesNotHoldBackFinishedReports) {
         EXPECT_TRUE(shown) << "the reports before the slow files came out only after them";
         EXPECT_EQ(run.Finish(), kStatusCantOpen);
         EXPECT_EQ(JsonLines(run.out).size(), 9u);
-        EXPECT_EQ(inspectors.count(run.RunThread()), 0u) << "the thread that writes inspected a file";
+        if (std::string(jobs) != "1") {
+            EXPECT_EQ(inspectors.count(run.RunThread()), 0u) << "the thread that writes inspected a file";
+        }
     }
 }
 
