@@ -89,7 +89,8 @@ private:
 
 // The calling thread produces and takes the results back in order; `jobs` workers inspect.
 // The calling thread inspects nothing itself: while it did, a slow file of its own held back
-// every result finished before it. It waits instead, and takes each result as it is done.
+// every result finished before it. It waits instead, for a batch of results or for the slow
+// file, and takes what is done in order.
 //
 // From the page cache a file takes about 12 us, so what each file costs the coordination must
 // stay far below that: the tasks and their results live in a ring of one slot per file in the
