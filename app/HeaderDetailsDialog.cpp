@@ -258,6 +258,10 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
     if (const auto longest = facts::LongestExactSeconds(facts)) Row(file, QStringLiteral("Longest stream"), Seconds(*longest));
     const auto bitRate = facts::FileBitRate(facts);
     Row(file, QStringLiteral("Bit rate"), bitRate ? QString::number(*bitRate) + QStringLiteral(" bit/s") : QStringLiteral("unknown"));
+    if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) {
+        Row(file, QStringLiteral("Facts incomplete"),
+            QString::fromUtf8(incomplete->sentence.data(), static_cast<qsizetype>(incomplete->sentence.size())));
+    }
 
     AddFields(Section(tree_, QStringLiteral("Main header")), facts::MainHeaderFields(facts.mainHeader));
 

@@ -1,10 +1,12 @@
 #include "cli/JsonReport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -102,12 +104,37 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
     return entry;
 }
 
+std::string Base64(std::string_view bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
+        std::uint32_t group = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            text += i <= count ? kDigits[group >> (18 - 6 * i) & 0x3F] : '=';
+        }
+    }
+    return text;
+}
+
 Json FileEntry(const char* path, const FileOutcome& outcome) {
     Json entry;
-    entry["path"] = FileTextToUtf8(ShownPath(path));
+    const std::string shown = ShownPath(path);
+    const std::string readable = FileTextToUtf8(shown);
+    entry["path"] = readable;
+    // A name that is not UTF-8 is readable in "path", decoded as Windows-1252, and exact in
+    // "pathBytes", so that a script can find its file.
+    if (readable != shown) entry["pathBytes"] = Base64(shown);
+    // The fixed text and the code of its kind, so that failures count by kind; the details
+    // (the system's words, a path) apart.
     entry["outcome"] = outcome.status == kStatusOk ? std::string("ok") : outcome.message;
+    entry["code"] = OutcomeCode(outcome.status);
     entry["status"] = outcome.status;
-    if (!outcome.reason.empty()) entry["reason"] = outcome.reason;
+    entry["reason"] = outcome.reason.empty() ? Json(nullptr) : Json(outcome.reason);
     if (outcome.status == kStatusOk && outcome.facts) {
         const facts::FileFacts& facts = *outcome.facts;
         entry["streamCount"] = facts.count;
@@ -125,6 +152,7 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
         entry["index"] = ToJson(IndexFields(facts));
         entry["info"] = ToJson(InfoFields(facts));
         entry["fileBitRate"] = OrNull(facts::FileBitRate(facts));
+        if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) entry["factsIncomplete"] = incomplete->code;
         Json findings = Json::array();
         for (const facts::Finding& finding : facts::FindingsOf(facts)) {
             findings.push_back({{"code", facts::CodeName(finding.code)}, {"message", facts::FindingSentence(finding)}});
@@ -288,6 +316,9 @@ std::string DetailsText(const FileOutcome& outcome) {
     }
     const auto bitRate = facts::FileBitRate(facts);
     Line(text, "  file bit rate", bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown (no running time)"));
+    if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) {
+        Line(text, "  facts incomplete", std::string(incomplete->code) + ": " + std::string(incomplete->sentence));
+    }
     const std::vector<facts::Finding> findings = facts::FindingsOf(facts);
     if (findings.empty()) {
         Line(text, "  findings", "none");

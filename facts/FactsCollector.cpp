@@ -23,7 +23,7 @@ void FactsCollector::OnStreamsRead(const AviHeaderReader& reader, std::int32_t c
     }
 }
 
-void FactsCollector::ReadOnward(AviHeaderReader& reader) {
+void FactsCollector::ReadPastStreamLists(AviHeaderReader& reader) {
     if (!facts) return;
     try {
         facts->depth = WalkDepth(reader);

@@ -56,6 +56,7 @@ struct DepthFacts {
     std::uint64_t bytesFetched = 0;
     bool budgetSpent = false;                      // some fact stayed unread for the byte budget
     bool readFailed = false;                       // a read failed; the facts after it are absent
+    bool cut = false;                              // the file ends before a place the walk went to read
 };
 
 // Everything about one successfully read file.

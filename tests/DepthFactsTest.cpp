@@ -10,10 +10,12 @@
 #include <span>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "facts/FactFields.h"
 #include "facts/Findings.h"
 #include "platform/ByteSource.h"
 #include "platform/File.h"
@@ -300,6 +302,59 @@ TEST(DepthFactsTest, AFailedExtraReadLeavesTheReportAlone) {
     EXPECT_EQ(depth.streams[0].name, "Main video");  // inside the header list: still there
 }
 
+// Where reading stopped before the place of idx1, whether the file has one is unknown (null,
+// not false), and the facts say why they are incomplete.
+TEST(DepthFactsTest, AnIndexWhosePlaceWasNotReadIsUnknownAndTheFactsSayWhy) {
+    const Bytes camera = samples::BuildAvi(Camera());
+    FileLayout noIndex = Camera();
+    noIndex.idx1Entries.reset();
+    noIndex.avixPayloads.clear();
+    FileLayout overBudget;
+    overBudget.streams = std::vector<StreamLayout>(21, Video());
+    for (StreamLayout& stream : overBudget.streams) stream.name = std::string(900, 'n');
+    overBudget.idx1Entries = 10;
+    const auto cutAt = [&](std::size_t size) {
+        Bytes bytes = camera;
+        bytes.resize(size);
+        return Inspect(bytes).facts;
+    };
+    const auto failingAfterHeaderList = [&] {
+        const std::uint64_t hdrlSize = camera[16] | camera[17] << 8 | camera[18] << 16 | std::uint32_t{camera[19]} << 24;
+        FailingSources failing(camera, 12 + 8 + hdrlSize);
+        platform::File::SetRemoteSources(&failing);
+        RichTextDocument view;
+        const std::optional<FileFacts> facts = testing::CollectFacts("failing:camera", view);
+        platform::File::SetRemoteSources(nullptr);
+        return facts.value_or(FileFacts{});
+    };
+    struct Case {
+        const char* name;
+        FileFacts facts;
+        std::optional<bool> idx1;  // none: null
+        const char* incomplete;    // null: nothing stopped the walk
+    };
+    const Case cases[] = {
+        {"Whole", Inspect(camera).facts, true, nullptr},
+        {"WithoutIndex", Inspect(samples::BuildAvi(noIndex)).facts, false, nullptr},
+        {"CutInsideMovi", cutAt(ChunkAt(camera, "movi") + 100), std::nullopt, "cut"},
+        {"CutInsideTheIndexHeader", cutAt(ChunkAt(camera, "idx1") + 4), std::nullopt, "cut"},
+        {"BudgetSpentBeforeMovi", Inspect(samples::BuildAvi(overBudget)).facts, std::nullopt, "budget"},
+        {"ReadFailedAfterTheHeaderList", failingAfterHeaderList(), std::nullopt, "read-failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FieldValue idx1 = IndexFields(c.facts).entries.at(0).second;
+        if (c.idx1) {
+            ASSERT_TRUE(std::holds_alternative<bool>(idx1));
+            EXPECT_EQ(std::get<bool>(idx1), *c.idx1);
+        } else {
+            EXPECT_TRUE(std::holds_alternative<Null>(idx1));
+        }
+        const auto incomplete = IncompleteFactsOf(c.facts.depth);
+        EXPECT_EQ(incomplete ? std::string(incomplete->code) : "", c.incomplete ? c.incomplete : "");
+    }
+}
+
 TEST(DepthFactsTest, ReadsFewAndSmall) {
     // A typical file: INFO after hdrl, JUNK, movi, idx1. hdrl comes from the report walk's block.
     FileLayout typical;
@@ -344,7 +399,7 @@ TEST(DepthFactsTest, StopsAtItsSegmentBoundAndItsByteBudget) {
     ASSERT_TRUE(reader.Open(file.path().c_str(), platform::File::modeRead));
     ASSERT_TRUE(reader.ReadMainHeader());
     ASSERT_TRUE(reader.ReadStreamHeaders());
-    const std::uint64_t before = reader.BytesFetched();
+    const std::uint64_t before = reader.BytesSourceReceived();
     ASSERT_GT(before, kHeaderByteBudget);  // the report's walk alone spent it
     const DepthFacts depth = WalkDepth(reader);
     EXPECT_EQ(depth.bytesFetched, 0u);

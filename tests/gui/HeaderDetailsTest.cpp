@@ -298,5 +298,31 @@ TEST(HeaderDetailsDialogTest, TextsAreUtf8ElseWindows1252AndTheTreeIsNamed) {
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Header details"));
 }
 
+// One row says why the depth facts stop short: here, a file cut inside its movi list.
+TEST(HeaderDetailsDialogTest, SaysWhyTheFactsAreIncomplete) {
+    samples::FileLayout layout;
+    layout.streams = {samples::VideoStream("XVID", 25, 1, 250)};
+    layout.moviPayload = 5000;
+    std::vector<std::uint8_t> bytes = samples::BuildAvi(layout);
+    TempFile whole(bytes);
+    bytes.resize(bytes.size() - 2000);
+    TempFile cut(bytes);
+    for (const TempFile* file : {&whole, &cut}) {
+        RichTextDocument view;
+        RecordingSink messages;
+        facts::FactsCollector collector;
+        OpenAviFile(file->path().c_str(), view, messages, kApplicationName, &collector);
+        ASSERT_TRUE(collector.facts.has_value());
+        HeaderDetailsDialog details(*collector.facts);
+        const QTreeWidgetItem* row = Child(Section(details.tree(), QStringLiteral("File")), QStringLiteral("facts incomplete"));
+        if (file == &whole) {
+            EXPECT_EQ(row, nullptr);
+        } else {
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(row->text(1).startsWith(QStringLiteral("the file ends before"))) << row->text(1).toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvara::app
