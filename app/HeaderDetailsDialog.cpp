@@ -164,6 +164,9 @@ void AddFields(QTreeWidgetItem* parent, const Fields& fields) {
     for (const auto& [name, value] : fields.entries) {
         QString text = ValueText(value);
         if (name == "formatTagHex") continue;  // the tag is shown once, as it is written: in hexadecimal
+        if (name == "idx1" && std::holds_alternative<facts::Null>(value)) {
+            text = QStringLiteral("unknown (its place was not read)");  // not "none": there may be one
+        }
         if (name == "formatTag" && std::holds_alternative<std::uint64_t>(value)) {
             text = Hex(std::get<std::uint64_t>(value), 4);
         }

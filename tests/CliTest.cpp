@@ -439,17 +439,17 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_FALSE(audio.contains("frameWidth"));
 }
 
-// A name that is not UTF-8 keeps its readable "path" and gains its exact bytes in base64.
+// A name that is not UTF-8 is read as Windows-1252 in "path" and gains its exact bytes in base64.
 TEST(CliTest, JsonPathsThatAreNotUtf8AlsoComeAsBytes) {
     const struct {
         std::string path;
         std::string shown;
         const char* bytes;  // null: no pathBytes
     } cases[] = {
-        {"/nonexistent/caf\xE9.avi", "/nonexistent/caf\uFFFD.avi", "L25vbmV4aXN0ZW50L2NhZukuYXZp"},
-        {"/nonexistent/caf\xE9\xFF\xFE.avi", "/nonexistent/caf\uFFFD\uFFFD\uFFFD.avi", "L25vbmV4aXN0ZW50L2NhZun//i5hdmk="},
-        {"/x/a\xE9", "/x/a\uFFFD", "L3gvYek="},
-        {"/x/a\xE9" "b", "/x/a\uFFFD" "b", "L3gvYeli"},
+        {"/nonexistent/caf\xE9.avi", "/nonexistent/caf\u00E9.avi", "L25vbmV4aXN0ZW50L2NhZukuYXZp"},
+        {"/nonexistent/caf\xE9\xFF\xFE.avi", "/nonexistent/caf\u00E9\u00FF\u00FE.avi", "L25vbmV4aXN0ZW50L2NhZun//i5hdmk="},
+        {"/x/a\xE9", "/x/a\u00E9", "L3gvYek="},
+        {"/x/a\xE9" "b", "/x/a\u00E9" "b", "L3gvYeli"},
         {"/nonexistent/caf\u00E9.avi", "/nonexistent/caf\u00E9.avi", nullptr},
     };
     for (const auto& c : cases) {

@@ -227,7 +227,7 @@ TEST_F(HttpSourceTest, TheBudgetCountsTheBytesThatArrive) {
         char bytes[12];
         try {
             file.Read(bytes, sizeof bytes);
-            ADD_FAILURE() << "read 12 bytes at 40 MiB after " << file.BytesFetched() << " bytes";
+            ADD_FAILURE() << "read 12 bytes at 40 MiB after " << file.BytesSourceReceived() << " bytes";
         } catch (const FileException& failure) {
             EXPECT_EQ(failure.cause(), FileException::Cause::ReadError);
             EXPECT_NE(failure.reason().find("gave up after"), std::string::npos) << failure.what();
@@ -235,7 +235,7 @@ TEST_F(HttpSourceTest, TheBudgetCountsTheBytesThatArrive) {
             EXPECT_TRUE(failure.budgetSpent());
         }
         // The budget, and at most the one block of libcurl's that would have passed it.
-        EXPECT_LE(file.BytesFetched(), options.maxBytes + 16 * 1024);
+        EXPECT_LE(file.BytesSourceReceived(), options.maxBytes + 16 * 1024);
     }
 }
 

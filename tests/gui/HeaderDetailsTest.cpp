@@ -314,13 +314,17 @@ TEST(HeaderDetailsDialogTest, SaysWhyTheFactsAreIncomplete) {
         OpenAviFile(file->path().c_str(), view, messages, kApplicationName, &collector);
         ASSERT_TRUE(collector.facts.has_value());
         HeaderDetailsDialog details(*collector.facts);
-        const QTreeWidgetItem* row = Child(Section(details.tree(), QStringLiteral("File")), QStringLiteral("facts incomplete"));
+        const QTreeWidgetItem* row = Child(Section(details.tree(), QStringLiteral("File")), QStringLiteral("Facts incomplete"));
         if (file == &whole) {
             EXPECT_EQ(row, nullptr);
         } else {
             ASSERT_NE(row, nullptr);
             EXPECT_TRUE(row->text(1).startsWith(QStringLiteral("the file ends before"))) << row->text(1).toStdString();
         }
+        // Cut inside movi, the index may still be there: it is unknown, not "none".
+        const QTreeWidgetItem* index = Child(Section(details.tree(), QStringLiteral("Index")), QStringLiteral("Index chunk (idx1)"));
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(index->text(1), file == &whole ? QStringLiteral("yes") : QStringLiteral("unknown (its place was not read)"));
     }
 }
 
