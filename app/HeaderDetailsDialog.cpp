@@ -269,13 +269,13 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
     AddFields(Section(tree_, QStringLiteral("Main header")), facts::MainHeaderFields(facts.mainHeader));
 
     for (std::size_t j = 0; j < facts.streams.size(); ++j) {
-        const StreamInfo& stream = facts.streams[j];
+        const StreamInfo& stream = facts.streams[j].record;
         if (stream.kind != StreamKind::Video && stream.kind != StreamKind::Audio) continue;
         const bool video = stream.kind == StreamKind::Video;
         QTreeWidgetItem* section = Section(tree_, QStringLiteral("Stream %1 (%2)").arg(j + 1).arg(video ? "video" : "audio"));
-        const facts::StreamDepth* depth = facts.DepthOf(j);
-        if (depth != nullptr && depth->name) Row(section, QStringLiteral("Name"), FromFile(*depth->name));
-        const StreamFacts& headers = facts.streamFacts[j];
+        const auto& depth = facts.streams[j].depth;
+        if (depth && depth->name) Row(section, QStringLiteral("Name"), FromFile(*depth->name));
+        const StreamFacts& headers = facts.streams[j].headers;
         if (headers.format == StreamFacts::Format::None) {
             Row(section, QStringLiteral("Format"), QStringLiteral("no format chunk"));
             continue;
@@ -293,10 +293,10 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
                 audioRate ? QString::number(*audioRate) + QStringLiteral(" bit/s") : QStringLiteral("unknown"));
             Row(section, QStringLiteral("Variable bit rate"), facts::IsVariableBitRate(headers) ? "yes" : "no");
         }
-        if (depth != nullptr && depth->superIndexEntries) {
+        if (depth && depth->superIndexEntries) {
             Row(section, QStringLiteral("Super index entries"), QString::number(*depth->superIndexEntries));
         }
-        if (depth != nullptr && depth->videoProperties) {
+        if (depth && depth->videoProperties) {
             AddFields(Row(section, QStringLiteral("Video properties")), facts::VideoPropertiesFields(*depth->videoProperties));
         }
     }

@@ -58,7 +58,7 @@ Json OrNull(const std::optional<T>& value) {
 
 // Stream entries as the report has them, with what the headers said beside them.
 Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
-    const StreamInfo& stream = facts.streams[index];
+    const StreamInfo& stream = facts.streams[index].record;
     Json entry;
     entry["number"] = static_cast<std::int64_t>(index) + 1;
     if (stream.kind == StreamKind::Video) {
@@ -75,10 +75,10 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
     entry["compression"] = facts::FieldText(stream.codecName);
     entry["company"] = facts::FieldText(stream.codecCompany);
 
-    const StreamFacts& headers = facts.streamFacts[index];
+    const StreamFacts& headers = facts.streams[index].headers;
     const char* catalogue = CatalogueName(headers.catalogue);
     entry["catalogue"] = catalogue != nullptr ? Json(catalogue) : Json(nullptr);
-    const facts::StreamDepth* depth = facts.DepthOf(index);
+    const auto& depth = facts.streams[index].depth;
     if (headers.format == StreamFacts::Format::None) {
         entry["streamHeader"] = nullptr;
         entry["durationSeconds"] = nullptr;
@@ -91,10 +91,10 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
         }
         entry["durationSeconds"] = OrNull(facts::ExactSeconds(headers.streamHeader));
     }
-    entry["name"] = depth != nullptr && depth->name ? Json(FileTextToUtf8(*depth->name)) : Json(nullptr);
-    entry["superIndexEntries"] = depth != nullptr ? OrNull(depth->superIndexEntries) : Json(nullptr);
+    entry["name"] = depth && depth->name ? Json(FileTextToUtf8(*depth->name)) : Json(nullptr);
+    entry["superIndexEntries"] = depth ? OrNull(depth->superIndexEntries) : Json(nullptr);
     if (stream.kind == StreamKind::Video) {
-        entry["videoProperties"] = depth != nullptr && depth->videoProperties
+        entry["videoProperties"] = depth && depth->videoProperties
                                        ? ToJson(VideoPropertiesFields(*depth->videoProperties))
                                        : Json(nullptr);
     } else {
@@ -143,7 +143,8 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
         Json streams = Json::array();
         for (std::size_t j = 0; j < facts.streams.size(); ++j) {
             // The report gives other kinds no section either.
-            if (facts.streams[j].kind == StreamKind::Video || facts.streams[j].kind == StreamKind::Audio) {
+            const StreamKind kind = facts.streams[j].record.kind;
+            if (kind == StreamKind::Video || kind == StreamKind::Audio) {
                 streams.push_back(StreamEntry(facts, j));
             }
         }
@@ -278,11 +279,11 @@ std::string DetailsText(const FileOutcome& outcome) {
     std::string text = "Header facts:\n";
     Line(text, "  main header", Pairs(MainHeaderFields(facts.mainHeader)));
     for (std::size_t j = 0; j < facts.streams.size(); ++j) {
-        const StreamInfo& stream = facts.streams[j];
+        const StreamInfo& stream = facts.streams[j].record;
         if (stream.kind != StreamKind::Video && stream.kind != StreamKind::Audio) continue;
         const std::string name = "  stream " + std::to_string(j + 1);
-        const StreamFacts& headers = facts.streamFacts[j];
-        const facts::StreamDepth* depth = facts.DepthOf(j);
+        const StreamFacts& headers = facts.streams[j].headers;
+        const auto& depth = facts.streams[j].depth;
         if (headers.format == StreamFacts::Format::None) {
             Line(text, name, "no format chunk: nothing was filled in");
         } else {
@@ -296,11 +297,11 @@ std::string DetailsText(const FileOutcome& outcome) {
             Line(text, name + " length", seconds ? RealText(*seconds) + " s" : "unknown (a rate or scale of 0)");
             Line(text, name + " codec", CodecText(stream, headers));
         }
-        if (depth != nullptr && depth->name) Line(text, name + " name", OneLine(FileTextToUtf8(*depth->name)));
-        if (depth != nullptr && depth->superIndexEntries) {
+        if (depth && depth->name) Line(text, name + " name", OneLine(FileTextToUtf8(*depth->name)));
+        if (depth && depth->superIndexEntries) {
             Line(text, name + " indx", std::to_string(*depth->superIndexEntries) + " entries");
         }
-        if (depth != nullptr && depth->videoProperties) {
+        if (depth && depth->videoProperties) {
             Line(text, name + " vprp", Pairs(VideoPropertiesFields(*depth->videoProperties)));
         }
         if (headers.format == StreamFacts::Format::Wave) {

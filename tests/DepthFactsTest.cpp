@@ -108,14 +108,17 @@ TEST(DepthFactsTest, ACameraFileGivesEveryFact) {
     EXPECT_EQ(depth.chainEnd, ChainEnd::AtFileEnd);
     EXPECT_EQ(depth.idx1, true);
     EXPECT_EQ(depth.idx1Entries, 250u);
-    ASSERT_EQ(depth.streams.size(), 2u);
-    EXPECT_EQ(depth.streams[0].name, "Main video");
-    EXPECT_EQ(depth.streams[1].name, "Commentary");
-    EXPECT_EQ(depth.streams[0].superIndexEntries, 3u);
-    EXPECT_FALSE(depth.streams[1].superIndexEntries.has_value());
-    EXPECT_EQ(depth.streams[0].strdSize, 9u);
-    ASSERT_TRUE(depth.streams[0].videoProperties.has_value());
-    const VideoPropertiesRecord& vprp = *depth.streams[0].videoProperties;
+    ASSERT_EQ(facts.streams.size(), 2u);
+    ASSERT_TRUE(facts.streams[0].depth && facts.streams[1].depth);
+    const StreamDepth& video = *facts.streams[0].depth;
+    const StreamDepth& audio = *facts.streams[1].depth;
+    EXPECT_EQ(video.name, "Main video");
+    EXPECT_EQ(audio.name, "Commentary");
+    EXPECT_EQ(video.superIndexEntries, 3u);
+    EXPECT_FALSE(audio.superIndexEntries.has_value());
+    EXPECT_EQ(video.strdSize, 9u);
+    ASSERT_TRUE(video.videoProperties.has_value());
+    const VideoPropertiesRecord& vprp = *video.videoProperties;
     EXPECT_EQ(AspectRatioText(vprp), "16:9");
     EXPECT_EQ(ReadLe32<kNbFieldPerFrame>(vprp), 2u);
     EXPECT_EQ(ReadLe32<kDwFrameWidthInPixels>(vprp), 720u);
@@ -129,9 +132,9 @@ TEST(DepthFactsTest, ACameraFileGivesEveryFact) {
                                                                          {"INAM", "Holiday"},
                                                                          {"ICMT", "padded"},
                                                                          {"IDIT", "2009/10/27 12:14:34"}}));
-    EXPECT_EQ(AudioBitRate(facts.streamFacts[1]), 128000u);
-    EXPECT_TRUE(IsVariableBitRate(facts.streamFacts[1]));
-    EXPECT_FALSE(IsVariableBitRate(facts.streamFacts[0]));
+    EXPECT_EQ(AudioBitRate(facts.streams[1].headers), 128000u);
+    EXPECT_TRUE(IsVariableBitRate(facts.streams[1].headers));
+    EXPECT_FALSE(IsVariableBitRate(facts.streams[0].headers));
     // 750 frames at 25 per second: the longest stream runs 30 s.
     EXPECT_EQ(FileBitRate(facts), facts.fileLength * 8 / 30);
     std::vector<std::string> codes;
@@ -153,7 +156,7 @@ TEST(DepthFactsTest, VariableBitRateNeedsSampleSizeZeroAndAWholeFrameBlock) {
         audio.blockAlign = c.blockAlign;
         layout.streams = {audio};
         const Inspected inspected = Inspect(samples::BuildAvi(layout));
-        EXPECT_EQ(IsVariableBitRate(inspected.facts.streamFacts.at(0)), c.vbr) << c.sampleSize << " " << c.blockAlign;
+        EXPECT_EQ(IsVariableBitRate(inspected.facts.streams.at(0).headers), c.vbr) << c.sampleSize << " " << c.blockAlign;
     }
 }
 
@@ -179,60 +182,70 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 struct DamageCase {
     const char* name;
     std::function<void(Bytes&)> damage;
-    std::function<void(const DepthFacts&)> check;
+    std::function<void(const FileFacts&)> check;
 };
 
 const std::vector<DamageCase> kDamage = {
     {"NameRunsPastItsList", [](Bytes& b) { Put32(b, ChunkAt(b, "strn") + 4, 5000); },
-     [](const DepthFacts& d) {
-         EXPECT_FALSE(d.streams.at(0).name.has_value());
-         EXPECT_EQ(d.streams.at(1).name, "Commentary");
+     [](const FileFacts& f) {
+         EXPECT_FALSE(f.streams.at(0).depth.value().name.has_value());
+         EXPECT_EQ(f.streams.at(1).depth.value().name, "Commentary");
      }},
     {"SuperIndexClaimsMoreEntriesThanItHolds", [](Bytes& b) { Put32(b, ChunkAt(b, "indx") + 8 + 4, 4); },
-     [](const DepthFacts& d) { EXPECT_FALSE(d.streams.at(0).superIndexEntries.has_value()); }},
+     [](const FileFacts& f) { EXPECT_FALSE(f.streams.at(0).depth.value().superIndexEntries.has_value()); }},
     {"SuperIndexOfChunksIsNoSuperIndex", [](Bytes& b) { b.at(ChunkAt(b, "indx") + 8 + 3) = 1; },
-     [](const DepthFacts& d) { EXPECT_FALSE(d.streams.at(0).superIndexEntries.has_value()); }},
+     [](const FileFacts& f) { EXPECT_FALSE(f.streams.at(0).depth.value().superIndexEntries.has_value()); }},
     {"ShortVideoProperties", [](Bytes& b) { Put32(b, ChunkAt(b, "vprp") + 4, 20); },
-     [](const DepthFacts& d) {
-         EXPECT_FALSE(d.streams.at(0).videoProperties.has_value());
-         EXPECT_EQ(d.streams.at(1).name, "Commentary");  // the walk goes on by the size given
+     [](const FileFacts& f) {
+         EXPECT_FALSE(f.streams.at(0).depth.value().videoProperties.has_value());
+         EXPECT_EQ(f.streams.at(1).depth.value().name, "Commentary");  // the walk goes on by the size given
      }},
     {"DmlhTooShort", [](Bytes& b) { Put32(b, ChunkAt(b, "dmlh") + 4, 2); },
-     [](const DepthFacts& d) { EXPECT_FALSE(d.dmlhTotalFrames.has_value()); }},
+     [](const FileFacts& f) { EXPECT_FALSE(f.depth.dmlhTotalFrames.has_value()); }},
     {"InfoTagRunsPastItsList", [](Bytes& b) { Put32(b, ChunkAt(b, "INAM") + 4, 100000); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          ASSERT_GE(d.info.size(), 2u);
          EXPECT_EQ(d.info[1].id, "ISFT");
          for (const InfoTag& tag : d.info) EXPECT_NE(tag.id, "INAM");
      }},
     {"VendorListOfHugeSizeHidesMovi", [](Bytes& b) { Put32(b, ChunkAt(b, "hydt") - 4, 0x7FFFFFF0); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          EXPECT_FALSE(d.moviFound);
          EXPECT_FALSE(d.idx1.has_value());
          EXPECT_EQ(d.info.size(), 5u);
      }},
     {"MoviRunsPastTheFile", [](Bytes& b) { Put32(b, ChunkAt(b, "movi") - 4, 0x7FFFFFF0); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          EXPECT_TRUE(d.moviFound);
          EXPECT_FALSE(d.idx1.has_value());
      }},
     {"SomethingElseWhereIdx1Belongs", [](Bytes& b) { std::copy_n("JUNK", 4, b.begin() + static_cast<std::ptrdiff_t>(ChunkAt(b, "idx1"))); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          EXPECT_EQ(d.idx1, false);
          EXPECT_FALSE(d.idx1Entries.has_value());
      }},
     {"AvixSizeRunsPastTheEnd", [](Bytes& b) { Put32(b, ChunkAt(b, "AVIX", 1) - 4, 0xFFFFFFFF); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          EXPECT_EQ(d.riffSegments, 3u);
          EXPECT_EQ(d.chainEnd, ChainEnd::PastFileEnd);
      }},
     {"AvixOfSizeZeroStillMovesOn", [](Bytes& b) { Put32(b, ChunkAt(b, "AVIX") - 4, 0); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          EXPECT_EQ(d.riffSegments, 2u);  // the next "RIFF" is looked for 8 bytes on, inside the segment
          EXPECT_EQ(d.chainEnd, ChainEnd::ShortOfFileEnd);
      }},
     {"HeaderListSizeCutsTheStreamLists", [](Bytes& b) { Put32(b, 16, 200); },
-     [](const DepthFacts& d) { EXPECT_LE(d.streams.size(), 1u); }},
+     [](const FileFacts& f) {
+         std::size_t walked = 0;
+         for (const FileStream& stream : f.streams) walked += stream.depth.has_value() ? 1 : 0;
+         EXPECT_LE(walked, 1u);
+     }},
 };
 
 class DepthDamageTest : public ::testing::TestWithParam<DamageCase> {};
@@ -241,7 +254,7 @@ class DepthDamageTest : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(DepthDamageTest, LeavesThatFactOut) {
     Bytes bytes = samples::BuildAvi(Camera());
     GetParam().damage(bytes);
-    GetParam().check(Inspect(bytes).facts.depth);
+    GetParam().check(Inspect(bytes).facts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, DepthDamageTest, ::testing::ValuesIn(kDamage),
@@ -299,7 +312,8 @@ TEST(DepthFactsTest, AFailedExtraReadLeavesTheReportAlone) {
     EXPECT_TRUE(depth.info.size() <= 1u);  // at most hdrl's IDIT, read with the header list
     EXPECT_FALSE(depth.idx1.has_value());
     EXPECT_NE(depth.chainEnd, ChainEnd::AtFileEnd);
-    EXPECT_EQ(depth.streams[0].name, "Main video");  // inside the header list: still there
+    ASSERT_TRUE(facts->streams.at(0).depth.has_value());
+    EXPECT_EQ(facts->streams[0].depth->name, "Main video");  // inside the header list: still there
 }
 
 // Where reading stopped before the place of idx1, whether the file has one is unknown (null,

@@ -91,12 +91,12 @@ TEST_F(HeaderDetailsCommandTest, FollowsCopyAndSelectAllAndIsOnlyThereForAReport
     Open(good.path());
     EXPECT_TRUE(dialog.headerDetailsAction()->isEnabled());
     ASSERT_TRUE(dialog.shownFacts().has_value());
-    EXPECT_EQ(dialog.shownFacts()->depth.streams.at(0).name, "Main video");
+    EXPECT_EQ(dialog.shownFacts()->streams.at(0).depth->name, "Main video");
     // A file that gets a message leaves the report, and its facts, as they were.
     Open(notAvi.path());
     EXPECT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(dialog.headerDetailsAction()->isEnabled());
-    EXPECT_EQ(dialog.shownFacts()->depth.streams.at(0).name, "Main video");
+    EXPECT_EQ(dialog.shownFacts()->streams.at(0).depth->name, "Main video");
 
     EXPECT_EQ(ClosingModals([&] { dialog.headerDetailsAction()->trigger(); }),
               std::vector<std::string>{"kelvara::app::HeaderDetailsDialog"});
