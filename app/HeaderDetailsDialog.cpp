@@ -167,6 +167,9 @@ void AddFields(QTreeWidgetItem* parent, const Fields& fields) {
     for (const auto& [name, value] : fields.entries) {
         QString text = ValueText(value);
         if (name == "formatTagHex") continue;  // the tag is shown once, as it is written: in hexadecimal
+        if (name == "idx1" && std::holds_alternative<facts::Null>(value)) {
+            text = QStringLiteral("unknown (its place was not read)");  // not "none": there may be one
+        }
         if (name == "formatTag" && std::holds_alternative<std::uint64_t>(value)) {
             text = Hex(std::get<std::uint64_t>(value), 4);
         }
@@ -269,19 +272,23 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
     if (const auto longest = facts::LongestExactSeconds(facts)) Row(file, QStringLiteral("Longest stream"), Seconds(*longest));
     const auto bitRate = facts::FileBitRate(facts);
     Row(file, QStringLiteral("Bit rate"), bitRate ? QString::number(*bitRate) + QStringLiteral(" bit/s") : QStringLiteral("unknown"));
+    if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) {
+        Row(file, QStringLiteral("Facts incomplete"),
+            QString::fromUtf8(incomplete->sentence.data(), static_cast<qsizetype>(incomplete->sentence.size())));
+    }
 
     AddFields(Section(tree_, QStringLiteral("Main header")), facts::MainHeaderFields(facts.mainHeader));
     streamSections_.assign(facts.streams.size(), nullptr);
 
     for (std::size_t j = 0; j < facts.streams.size(); ++j) {
-        const StreamInfo& stream = facts.streams[j];
+        const StreamInfo& stream = facts.streams[j].record;
         if (stream.kind != StreamKind::Video && stream.kind != StreamKind::Audio) continue;
         const bool video = stream.kind == StreamKind::Video;
         QTreeWidgetItem* section = Section(tree_, QStringLiteral("Stream %1 (%2)").arg(j + 1).arg(video ? "video" : "audio"));
         streamSections_[j] = section;
-        const facts::StreamDepth* depth = facts.DepthOf(j);
-        if (depth != nullptr && depth->name) Row(section, QStringLiteral("Name"), FromFile(*depth->name));
-        const StreamFacts& headers = facts.streamFacts[j];
+        const auto& depth = facts.streams[j].depth;
+        if (depth && depth->name) Row(section, QStringLiteral("Name"), FromFile(*depth->name));
+        const StreamFacts& headers = facts.streams[j].headers;
         if (headers.format == StreamFacts::Format::None) {
             Row(section, QStringLiteral("Format"), QStringLiteral("no format chunk"));
             continue;
@@ -299,10 +306,10 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
                 audioRate ? QString::number(*audioRate) + QStringLiteral(" bit/s") : QStringLiteral("unknown"));
             Row(section, QStringLiteral("Variable bit rate"), facts::IsVariableBitRate(headers) ? "yes" : "no");
         }
-        if (depth != nullptr && depth->superIndexEntries) {
+        if (depth && depth->superIndexEntries) {
             Row(section, QStringLiteral("Super index entries"), QString::number(*depth->superIndexEntries));
         }
-        if (depth != nullptr && depth->videoProperties) {
+        if (depth && depth->videoProperties) {
             AddFields(Row(section, QStringLiteral("Video properties")), facts::VideoPropertiesFields(*depth->videoProperties));
         }
     }

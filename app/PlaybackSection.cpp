@@ -79,7 +79,8 @@ const decoders::DecoderLookup& SharedDecoderLookup() {
 PlaybackSection::PlaybackSection(const facts::FileFacts& facts, std::vector<QTreeWidgetItem*> sections,
                                  QPushButton* install, QLabel* status, const decoders::DecoderLookup& lookup,
                                  QObject* parent)
-    : QObject(parent), streams_(facts.streamFacts), install_(install), status_(status), lookup_(lookup) {
+    : QObject(parent), install_(install), status_(status), lookup_(lookup) {
+    for (const facts::FileStream& stream : facts.streams) streams_.push_back(stream.headers);
     for (std::size_t j = 0; j < sections.size(); ++j) {
         QTreeWidgetItem* group = nullptr;
         if (sections[j] != nullptr && j < streams_.size() && streams_[j].format != StreamFacts::Format::None) {

@@ -24,7 +24,7 @@ public:
 class BytesObserver : public InspectionObserver {
 public:
     void OnStreamsRead(const AviHeaderReader& reader, std::int32_t, const StreamInfo*, const StreamInfo*) override {
-        bytesRead = reader.BytesRead();
+        bytesRead = reader.BytesDelivered();
     }
     std::uint64_t bytesRead = 0;
 };

@@ -22,45 +22,57 @@ constexpr std::chrono::milliseconds kIdleStep{50};
 constexpr std::size_t kWakeBatch = 4;
 // The most files a worker claims at once: enough that claiming is rare, few enough that the
 // oldest file's run holds back little behind it.
-constexpr std::size_t kRun = 8;
+constexpr std::size_t kMostFilesPerClaim = 8;
+// The results the writer waits for at once when none is ready: a quarter of the smallest
+// window, so that the workers keep most of it queued meanwhile.
+constexpr std::size_t kTakeBatch = 64;
 // Counters written by different threads go on lines of their own.
-constexpr std::size_t kLine = 64;
+constexpr std::size_t kCacheLineBytes = 64;
 
-void Failed(Piece& piece, const char* why) {
-    piece = Piece{};
-    piece.err = std::string("kelvara-report: ") + why + "\n";
-    piece.status = kStatusFileError;
-}
-
-// A worker must not die of what one task does: it becomes that task's failure.
-void WorkSafely(const BatchSteps& steps, const Task& task, Piece& piece) {
-    piece.Clear();
+// What `work` let escape, where even its own report of the failure failed: a line on standard
+// error with the path, and nothing on standard output, whose form (a JSON array) a result
+// without an entry would break.
+void Failed(const Task& task, TaskResult& result, const char* why) noexcept {
+    result.Clear();
+    result.isFile = false;
+    result.status = kStatusFileError;
     try {
-        steps.work(task, piece);
-    } catch (const std::bad_alloc&) {
-        Failed(piece, "out of memory");
-    } catch (const std::exception& error) {
-        Failed(piece, error.what());
+        result.err = std::string("kelvara-report: ") + ShownPath(task.path) + ": " + why + "\n";
+    } catch (const std::exception&) {
+        result.err.clear();  // the status still tells
     }
 }
 
-// A piece this large is not kept for the next file: a few files with thousands of streams
-// must not hold their memory in every slot of the window for the rest of the run.
-constexpr std::size_t kKeptPiece = 64 * 1024;
-
-void Release(Piece& piece) {
-    if (piece.out.capacity() > kKeptPiece || piece.err.capacity() > kKeptPiece) piece = Piece{};
+// A worker must not die of what one task does.
+void WorkSafely(const BatchSteps& steps, const Task& task, TaskResult& result) {
+    result.Clear();
+    try {
+        steps.work(task, result);
+    } catch (const std::bad_alloc&) {
+        Failed(task, result, "out of memory");
+    } catch (const std::exception& error) {
+        Failed(task, result, error.what());
+    }
 }
 
-class SerialFeed final : public Feed {
+// A result this large is not kept for the next file: a few files with thousands of streams
+// must not hold their memory in every slot of the window for the rest of the run.
+constexpr std::size_t kKeptResultBytes = 64 * 1024;
+
+void DropLargeBuffers(TaskResult& result) {
+    if (result.out.capacity() > kKeptResultBytes || result.err.capacity() > kKeptResultBytes) result = TaskResult{};
+}
+
+class SerialQueue final : public TaskQueue {
 public:
-    explicit SerialFeed(const BatchSteps& steps) : steps_(steps) {}
+    explicit SerialQueue(const BatchSteps& steps) : steps_(steps) {}
 
     bool Push(Task task) override {
         if (stopped_) return false;
-        WorkSafely(steps_, task, piece_);
-        stopped_ = !steps_.take(piece_);
-        Release(piece_);
+        if (steps_.mayWaitLong && steps_.mayWaitLong(task)) steps_.idle();
+        WorkSafely(steps_, task, result_);
+        stopped_ = !steps_.take(result_);
+        DropLargeBuffers(result_);
         return !stopped_;
     }
 
@@ -71,20 +83,20 @@ public:
 
 private:
     const BatchSteps& steps_;
-    Piece piece_;
+    TaskResult result_;
     bool stopped_ = false;
 };
 
-// The calling thread produces, takes the pieces back in order and, whenever it would
-// otherwise wait, inspects a queued file itself; jobs - 1 workers inspect beside it. A thread
-// of its own for the producer and for the taker would cost two handovers a file, which from
-// the page cache is as much as the inspection saves.
+// The calling thread produces and takes the results back in order; `jobs` workers inspect.
+// The calling thread inspects nothing itself: while it did, a slow file of its own held back
+// every result finished before it. It waits instead, for a batch of results or for the slow
+// file, and takes what is done in order.
 //
 // From the page cache a file takes about 12 us, so what each file costs the coordination must
-// stay far below that: the tasks and their pieces live in a ring of one slot per file in the
+// stay far below that: the tasks and their results live in a ring of one slot per file in the
 // window, the counters are atomics, a worker claims a run of consecutive files at once, and the
 // mutex is taken only to sleep or to wake a thread that sleeps.
-class ParallelRun final : public Feed {
+class ParallelRun final : public TaskQueue {
 public:
     ParallelRun(unsigned jobs, const BatchSteps& steps)
         : jobs_(jobs), window_(WindowFor(jobs)), steps_(steps), slots_(window_) {}
@@ -92,11 +104,11 @@ public:
     void Run() {
         std::vector<std::thread> workers;
         try {
-            for (unsigned i = 1; i < jobs_; ++i) workers.emplace_back([this] { Work(); });
+            for (unsigned i = 0; i < jobs_; ++i) workers.emplace_back([this] { Work(); });
             steps_.produce(*this);
             WakeWorkers(true);
             while (!stopped_.load(std::memory_order_relaxed) && taken_ < produced_.load(std::memory_order_relaxed)) {
-                Progress();
+                TakeOrWait();
             }
         } catch (...) {
             Stop();
@@ -110,7 +122,7 @@ public:
     bool Push(Task task) override {
         TakeReady();
         while (!stopped_.load(std::memory_order_relaxed) && produced_.load(std::memory_order_relaxed) - taken_ >= window_) {
-            Progress();
+            TakeOrWait();
         }
         if (stopped_.load(std::memory_order_relaxed)) return false;
         const std::size_t number = produced_.load(std::memory_order_relaxed);
@@ -134,9 +146,9 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     // A line of its own, or more: the neighbouring slot is being filled on another thread.
-    struct alignas(kLine) Slot {
+    struct alignas(kCacheLineBytes) Slot {
         Task task;
-        Piece piece;
+        TaskResult result;
         std::atomic<bool> done{false};
     };
 
@@ -149,8 +161,8 @@ private:
         while (!stopped_.load(std::memory_order_relaxed) && taken_ < produced_.load(std::memory_order_relaxed)) {
             Slot& slot = SlotOf(taken_);
             if (!slot.done.load(std::memory_order_acquire)) break;
-            const bool going = steps_.take(slot.piece);
-            Release(slot.piece);
+            const bool going = steps_.take(slot.result);
+            DropLargeBuffers(slot.result);
             slot.done.store(false, std::memory_order_relaxed);
             ++taken_;
             any = true;
@@ -159,62 +171,64 @@ private:
         return any;
     }
 
-    // Takes what is ready; otherwise inspects the next unclaimed file here, or waits a little
-    // for the oldest one, which a worker has.
-    void Progress() {
+    // Takes what is ready; otherwise waits a little, and lets the output go out (`idle`) while
+    // the oldest file is not done.
+    void TakeOrWait() {
         if (TakeReady() || stopped_.load(std::memory_order_relaxed)) return;
-        // One file at a time here: the producer and the taker must not fall far behind.
-        if (const auto run = Claim(1)) {
-            WakeWorkers(true);
-            Inspect(*run);
-            return;
-        }
+        // Whatever is queued must be in a worker's hands before this thread sleeps.
+        WakeWorkers(true);
+        // Woken for a batch of results rather than for each: a wake-up costs about what an
+        // inspection from the page cache does. Where a later one is done already, only the
+        // oldest (a slow file) holds the output back, and it is waited for alone.
+        const std::size_t queued = produced_.load(std::memory_order_relaxed) - taken_;
+        std::size_t target = taken_ + std::min(queued, kTakeBatch) - 1;
+        if (SlotOf(target).done.load()) target = taken_;
         std::unique_lock lock(mutex_);
-        // Sequentially consistent, against a worker that marks a piece done and then looks.
-        waitingFor_.store(taken_);
-        const bool ready = pieceReady_.wait_for(lock, kIdleStep, [&] { return SlotOf(taken_).done.load(); });
+        // Sequentially consistent, against a worker that marks a result done and then looks.
+        waitingFor_.store(target);
+        const bool ready = resultDone_.wait_for(lock, kIdleStep, [&] { return SlotOf(target).done.load(); });
         waitingFor_.store(kNone, std::memory_order_relaxed);
         lock.unlock();
         if (!ready) steps_.idle();
     }
 
-    struct Share {
+    struct ClaimedRange {
         std::size_t first;
         std::size_t end;
     };
 
     // Claims up to `most` consecutive unclaimed files, never more than a fair share of those
     // queued, so that the others do not go without.
-    std::optional<Share> Claim(std::size_t most) {
+    std::optional<ClaimedRange> Claim(std::size_t most) {
         std::size_t claimed = claimed_.load(std::memory_order_relaxed);
         for (;;) {
             const std::size_t produced = produced_.load(std::memory_order_acquire);
             if (claimed >= produced) return std::nullopt;
             const std::size_t count = std::clamp<std::size_t>((produced - claimed) / jobs_, 1, most);
             if (claimed_.compare_exchange_weak(claimed, claimed + count, std::memory_order_relaxed)) {
-                return Share{claimed, claimed + count};
+                return ClaimedRange{claimed, claimed + count};
             }
         }
     }
 
-    void Inspect(Share run) {
+    void InspectClaimed(ClaimedRange run) {
         for (std::size_t number = run.first; number < run.end; ++number) {
             // The rest of a run is dropped once the run stops: nobody takes it any more.
             if (stopped_.load(std::memory_order_relaxed)) return;
             Slot& slot = SlotOf(number);
-            WorkSafely(steps_, slot.task, slot.piece);
+            WorkSafely(steps_, slot.task, slot.result);
             slot.done.store(true);
             if (waitingFor_.load() == number) {
                 { const std::lock_guard lock(mutex_); }
-                pieceReady_.notify_one();
+                resultDone_.notify_one();
             }
         }
     }
 
     void Work() {
         for (;;) {
-            if (const auto run = Claim(kRun)) {
-                Inspect(*run);
+            if (const auto run = Claim(kMostFilesPerClaim)) {
+                InspectClaimed(*run);
                 continue;
             }
             std::unique_lock lock(mutex_);
@@ -259,18 +273,18 @@ private:
     std::vector<Slot> slots_;  // by task number, modulo the window
 
     // Written by the calling thread only; read by the workers once a run.
-    alignas(kLine) std::atomic<std::size_t> produced_{0};
+    alignas(kCacheLineBytes) std::atomic<std::size_t> produced_{0};
     std::size_t taken_ = 0;
     std::size_t lastWake_ = 0;
     // Written by whoever claims a run.
-    alignas(kLine) std::atomic<std::size_t> claimed_{0};
+    alignas(kCacheLineBytes) std::atomic<std::size_t> claimed_{0};
     // Read by every thread for every file, written seldom.
-    alignas(kLine) std::atomic<bool> stopped_{false};
+    alignas(kCacheLineBytes) std::atomic<bool> stopped_{false};
     std::atomic<std::size_t> sleepers_{0};
     std::atomic<std::size_t> waitingFor_{kNone};
     std::mutex mutex_;
     std::condition_variable taskAdded_;
-    std::condition_variable pieceReady_;
+    std::condition_variable resultDone_;
 };
 
 }  // namespace
@@ -279,8 +293,8 @@ std::size_t WindowFor(unsigned jobs) { return std::max<std::size_t>(256, std::si
 
 void RunInOrder(unsigned jobs, const BatchSteps& steps) {
     if (jobs <= 1) {
-        SerialFeed feed(steps);
-        steps.produce(feed);
+        SerialQueue queue(steps);
+        steps.produce(queue);
         return;
     }
     ParallelRun run(jobs, steps);

@@ -17,13 +17,13 @@ struct Task {
 };
 
 // What one task gives: bytes for standard output and standard error, and a status.
-struct Piece {
+struct TaskResult {
     std::string out;
     std::string err;
     int status = 0;
     bool isFile = true;  // counts as a file done (a Message does not)
 
-    // Empties the piece for the next task but keeps its buffers: a piece is filled on one
+    // Empties the result for the next task but keeps its buffers: a result is filled on one
     // thread and taken on another, and memory freed on a thread other than the one that took
     // it costs both threads the allocator's locks.
     void Clear() {
@@ -36,20 +36,25 @@ struct Piece {
 
 // Where the producer puts tasks. Push returns false once the run is stopping; Idle is for a
 // producer about to wait for its input, and returns the same.
-class Feed {
+class TaskQueue {
 public:
     virtual bool Push(Task task) = 0;
     virtual bool Idle() = 0;
 
 protected:
-    ~Feed() = default;
+    ~TaskQueue() = default;
 };
 
 struct BatchSteps {
-    std::function<void(Feed&)> produce;      // puts every task in order
-    std::function<void(const Task&, Piece&)> work;  // fills a cleared piece; on several threads at once
-    std::function<bool(Piece&)> take;        // in the tasks' order, on the calling thread; false stops
-    std::function<void()> idle;              // on the calling thread, when it would wait
+    std::function<void(TaskQueue&)> produce;             // puts every task in order
+    // Fills a cleared result; on several threads at once. It makes a task's failure its
+    // result itself: what escapes it is reported for the path alone, and not as a file.
+    std::function<void(const Task&, TaskResult&)> work;
+    std::function<bool(TaskResult&)> take;               // in the tasks' order, on the calling thread; false stops
+    std::function<void()> idle;                          // on the calling thread, when it would wait
+    // With one job: a task whose inspection may wait long (for a server), before which what is
+    // done is written out. May be empty.
+    std::function<bool(const Task&)> mayWaitLong;
 };
 
 // How many tasks may be between the producer and `take` at once: enough that the others keep
@@ -58,9 +63,9 @@ struct BatchSteps {
 std::size_t WindowFor(unsigned jobs);
 
 // With one job everything runs in turn on the calling thread. With more, the calling thread
-// produces into a bounded queue, jobs - 1 workers and the calling thread itself inspect from
-// it, and the calling thread takes the pieces back in order, so the result is the same as
-// with one job.
+// produces into a bounded queue, `jobs` workers inspect from it, and the calling thread takes
+// the results back in order, so the result is the same as with one job. The calling thread
+// never inspects a file itself, so a slow file holds back none that are done before it.
 void RunInOrder(unsigned jobs, const BatchSteps& steps);
 
 }  // namespace kelvara::cli

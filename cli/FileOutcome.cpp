@@ -31,13 +31,18 @@ class OutcomeObserver final : public InspectionObserver {
 public:
     explicit OutcomeObserver(facts::FactsCollector* collector) : collector_(collector) {}
 
-    void OnOpenFailed(const platform::FileException& error) override { openFailure = error.reason(); }
+    // The reason as text (a server's) or else the system's words for its errno.
+    void OnOpenFailed(const platform::FileException& error) override {
+        openFailure = !error.reason().empty() ? error.reason()
+                      : error.systemError() != 0 ? platform::SystemErrorText(error.systemError())
+                                                 : std::string();
+    }
     void OnStreamsRead(const AviHeaderReader& reader, std::int32_t count, const StreamInfo* streams,
                        const StreamInfo* timeStream) override {
         if (collector_ != nullptr) collector_->OnStreamsRead(reader, count, streams, timeStream);
     }
-    void ReadOnward(AviHeaderReader& reader) override {
-        if (collector_ != nullptr) collector_->ReadOnward(reader);
+    void ReadPastStreamLists(AviHeaderReader& reader) override {
+        if (collector_ != nullptr) collector_->ReadPastStreamLists(reader);
     }
 
     std::string openFailure;
@@ -63,18 +68,11 @@ FileOutcome InspectFile(const char* path, bool withFacts) {
     try {
         OpenAviFile(path, outcome.report, sink, kProgramName, &observer);
     } catch (const platform::FileException& error) {
-        outcome.status = kStatusFileError;
-        outcome.message = error.what();
-        outcome.messageNamesPath = true;
-        return outcome;
+        return FileErrorOutcome(error.what(), true);
     } catch (const std::bad_alloc&) {
-        outcome.status = kStatusFileError;
-        outcome.message = "out of memory";
-        return outcome;
+        return FileErrorOutcome("out of memory", false);
     } catch (const std::exception& error) {
-        outcome.status = kStatusFileError;
-        outcome.message = error.what();
-        return outcome;
+        return FileErrorOutcome(error.what(), false);
     }
     if (sink.message) {
         outcome.status = StatusOf(*sink.message);
@@ -88,7 +86,27 @@ FileOutcome InspectFile(const char* path, bool withFacts) {
 
 void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup) {
     if (outcome.status != kStatusOk || !outcome.facts) return;
-    for (const StreamFacts& stream : outcome.facts->streamFacts) outcome.decoders.push_back(lookup.Ask(stream));
+    for (const facts::FileStream& stream : outcome.facts->streams) outcome.decoders.push_back(lookup.Ask(stream.headers));
+}
+
+FileOutcome FileErrorOutcome(std::string reason, bool reasonNamesPath) {
+    FileOutcome outcome;
+    outcome.status = kStatusFileError;
+    outcome.message = kReadErrorMessage;
+    outcome.reason = std::move(reason);
+    outcome.reasonNamesPath = reasonNamesPath;
+    outcome.reasonAlone = true;
+    return outcome;
+}
+
+std::string_view OutcomeCode(int status) {
+    switch (status) {
+        case kStatusOk: return "ok";
+        case kStatusCantOpen: return "cant-open";
+        case kStatusNotAvi: return "not-avi";
+        case kStatusCorrupted: return "corrupted";
+        default: return "read-error";
+    }
 }
 
 std::string ShownPath(const std::string& path) { return platform::MaskCredentials(path); }
@@ -96,15 +114,19 @@ std::string ShownPath(const std::string& path) { return platform::MaskCredential
 std::string ErrorLine(const char* path, const FileOutcome& outcome) {
     std::string line(kProgramName);
     line += ": ";
-    if (!outcome.messageNamesPath) {
+    if (!outcome.reasonNamesPath) {
         line += ShownPath(path);
         line += ": ";
     }
-    if (!outcome.reason.empty()) {
+    if (outcome.reasonAlone) {
         line += outcome.reason;
-        line += ": ";
+    } else {
+        if (!outcome.reason.empty()) {
+            line += outcome.reason;
+            line += ": ";
+        }
+        line += outcome.message;
     }
-    line += outcome.message;
     line += '\n';
     return line;
 }

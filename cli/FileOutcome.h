@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decoders/StreamDecoders.h"
@@ -17,16 +18,26 @@ inline constexpr int kStatusNotAvi = 2;
 inline constexpr int kStatusCorrupted = 3;
 inline constexpr int kStatusFileError = 4;  // read error, seek before the start, no memory
 
+// The fixed text of status 4, beside the three messages of statuses 1 to 3.
+inline constexpr std::string_view kReadErrorMessage = "The file can't be read!";
+
 struct FileOutcome {
     int status = kStatusOk;
-    std::string message;            // why it failed; empty on success
-    std::string reason;             // for a file at a web address, what went wrong with the server
-    bool messageNamesPath = false;  // the message already quotes the path
-    RichTextDocument report;        // the finished report, on success
+    std::string message;           // the fixed text of its status; empty on success
+    std::string reason;            // the details: the system's or the server's words, the error
+    bool reasonNamesPath = false;  // the reason already quotes the path
+    bool reasonAlone = false;      // standard error gives the reason without the message
+    RichTextDocument report;       // the finished report, on success
     std::optional<facts::FileFacts> facts;  // on success, when asked for
     // With --decoders: one answer per record of the facts, none for a stream without a format.
     std::vector<std::optional<decoders::StreamDecoders>> decoders;
 };
+
+// Status 4 for `reason`: a file error, no memory.
+FileOutcome FileErrorOutcome(std::string reason, bool reasonNamesPath);
+
+// The outcome's kind for scripts: ok, cant-open, not-avi, corrupted or read-error.
+std::string_view OutcomeCode(int status);
 
 // One inspection of `path`, as given; never throws for anything the file does.
 FileOutcome InspectFile(const char* path, bool withFacts);
@@ -37,8 +48,9 @@ void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup);
 // The path as it may be shown: a web address without its user name and password.
 std::string ShownPath(const std::string& path);
 
-// "kelvara-report: PATH: MESSAGE\n" for a failed outcome, or "PATH: REASON: MESSAGE" where the
-// outcome has a reason.
+// "kelvara-report: PATH: MESSAGE\n" for a failed outcome, "PATH: REASON: MESSAGE" where the
+// outcome has a reason, and "PATH: REASON" (or the reason alone where it names the path) where
+// the reason is the whole story.
 std::string ErrorLine(const char* path, const FileOutcome& outcome);
 
 }  // namespace kelvara::cli

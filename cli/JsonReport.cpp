@@ -1,10 +1,12 @@
 #include "cli/JsonReport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,7 +59,7 @@ Json OrNull(const std::optional<T>& value) {
 
 // Stream entries as the report has them, with what the headers said beside them.
 Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
-    const StreamInfo& stream = facts.streams[index];
+    const StreamInfo& stream = facts.streams[index].record;
     Json entry;
     entry["number"] = static_cast<std::int64_t>(index) + 1;
     if (stream.kind == StreamKind::Video) {
@@ -74,10 +76,10 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
     entry["compression"] = facts::FieldText(stream.codecName);
     entry["company"] = facts::FieldText(stream.codecCompany);
 
-    const StreamFacts& headers = facts.streamFacts[index];
+    const StreamFacts& headers = facts.streams[index].headers;
     const char* catalogue = CatalogueName(headers.catalogue);
     entry["catalogue"] = catalogue != nullptr ? Json(catalogue) : Json(nullptr);
-    const facts::StreamDepth* depth = facts.DepthOf(index);
+    const auto& depth = facts.streams[index].depth;
     if (headers.format == StreamFacts::Format::None) {
         entry["streamHeader"] = nullptr;
         entry["durationSeconds"] = nullptr;
@@ -90,10 +92,10 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
         }
         entry["durationSeconds"] = OrNull(facts::ExactSeconds(headers.streamHeader));
     }
-    entry["name"] = depth != nullptr && depth->name ? Json(FileTextToUtf8(*depth->name)) : Json(nullptr);
-    entry["superIndexEntries"] = depth != nullptr ? OrNull(depth->superIndexEntries) : Json(nullptr);
+    entry["name"] = depth && depth->name ? Json(FileTextToUtf8(*depth->name)) : Json(nullptr);
+    entry["superIndexEntries"] = depth ? OrNull(depth->superIndexEntries) : Json(nullptr);
     if (stream.kind == StreamKind::Video) {
-        entry["videoProperties"] = depth != nullptr && depth->videoProperties
+        entry["videoProperties"] = depth && depth->videoProperties
                                        ? ToJson(VideoPropertiesFields(*depth->videoProperties))
                                        : Json(nullptr);
     } else {
@@ -146,12 +148,37 @@ std::vector<std::pair<std::string, std::string>> NoDecoderFindings(const FileOut
     return findings;
 }
 
+std::string Base64(std::string_view bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t count = std::min<std::size_t>(3, bytes.size() - at);
+        std::uint32_t group = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            text += i <= count ? kDigits[group >> (18 - 6 * i) & 0x3F] : '=';
+        }
+    }
+    return text;
+}
+
 Json FileEntry(const char* path, const FileOutcome& outcome) {
     Json entry;
-    entry["path"] = FileTextToUtf8(ShownPath(path));
+    const std::string shown = ShownPath(path);
+    const std::string readable = FileTextToUtf8(shown);
+    entry["path"] = readable;
+    // A name that is not UTF-8 is readable in "path", decoded as Windows-1252, and exact in
+    // "pathBytes", so that a script can find its file.
+    if (readable != shown) entry["pathBytes"] = Base64(shown);
+    // The fixed text and the code of its kind, so that failures count by kind; the details
+    // (the system's words, a path) apart.
     entry["outcome"] = outcome.status == kStatusOk ? std::string("ok") : outcome.message;
+    entry["code"] = OutcomeCode(outcome.status);
     entry["status"] = outcome.status;
-    if (!outcome.reason.empty()) entry["reason"] = outcome.reason;
+    entry["reason"] = outcome.reason.empty() ? Json(nullptr) : Json(outcome.reason);
     if (outcome.status == kStatusOk && outcome.facts) {
         const facts::FileFacts& facts = *outcome.facts;
         entry["streamCount"] = facts.count;
@@ -160,7 +187,8 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
         Json streams = Json::array();
         for (std::size_t j = 0; j < facts.streams.size(); ++j) {
             // The report gives other kinds no section either.
-            if (facts.streams[j].kind == StreamKind::Video || facts.streams[j].kind == StreamKind::Audio) {
+            const StreamKind kind = facts.streams[j].record.kind;
+            if (kind == StreamKind::Video || kind == StreamKind::Audio) {
                 streams.push_back(StreamEntry(facts, j));
                 if (j < outcome.decoders.size()) streams.back()["decoders"] = DecodersJson(outcome.decoders[j]);
             }
@@ -170,6 +198,7 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
         entry["index"] = ToJson(IndexFields(facts));
         entry["info"] = ToJson(InfoFields(facts));
         entry["fileBitRate"] = OrNull(facts::FileBitRate(facts));
+        if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) entry["factsIncomplete"] = incomplete->code;
         Json findings = Json::array();
         for (const facts::Finding& finding : facts::FindingsOf(facts)) {
             findings.push_back({{"code", facts::CodeName(finding.code)}, {"message", facts::FindingSentence(finding)}});
@@ -298,11 +327,11 @@ std::string DetailsText(const FileOutcome& outcome) {
     std::string text = "Header facts:\n";
     Line(text, "  main header", Pairs(MainHeaderFields(facts.mainHeader)));
     for (std::size_t j = 0; j < facts.streams.size(); ++j) {
-        const StreamInfo& stream = facts.streams[j];
+        const StreamInfo& stream = facts.streams[j].record;
         if (stream.kind != StreamKind::Video && stream.kind != StreamKind::Audio) continue;
         const std::string name = "  stream " + std::to_string(j + 1);
-        const StreamFacts& headers = facts.streamFacts[j];
-        const facts::StreamDepth* depth = facts.DepthOf(j);
+        const StreamFacts& headers = facts.streams[j].headers;
+        const auto& depth = facts.streams[j].depth;
         if (headers.format == StreamFacts::Format::None) {
             Line(text, name, "no format chunk: nothing was filled in");
         } else {
@@ -316,11 +345,11 @@ std::string DetailsText(const FileOutcome& outcome) {
             Line(text, name + " length", seconds ? RealText(*seconds) + " s" : "unknown (a rate or scale of 0)");
             Line(text, name + " codec", CodecText(stream, headers));
         }
-        if (depth != nullptr && depth->name) Line(text, name + " name", OneLine(FileTextToUtf8(*depth->name)));
-        if (depth != nullptr && depth->superIndexEntries) {
+        if (depth && depth->name) Line(text, name + " name", OneLine(FileTextToUtf8(*depth->name)));
+        if (depth && depth->superIndexEntries) {
             Line(text, name + " indx", std::to_string(*depth->superIndexEntries) + " entries");
         }
-        if (depth != nullptr && depth->videoProperties) {
+        if (depth && depth->videoProperties) {
             Line(text, name + " vprp", Pairs(VideoPropertiesFields(*depth->videoProperties)));
         }
         if (j < outcome.decoders.size() && outcome.decoders[j]) {
@@ -339,6 +368,9 @@ std::string DetailsText(const FileOutcome& outcome) {
     }
     const auto bitRate = facts::FileBitRate(facts);
     Line(text, "  file bit rate", bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown (no running time)"));
+    if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) {
+        Line(text, "  facts incomplete", std::string(incomplete->code) + ": " + std::string(incomplete->sentence));
+    }
     const std::vector<facts::Finding> findings = facts::FindingsOf(facts);
     const auto noDecoder = NoDecoderFindings(outcome);
     if (findings.empty() && noDecoder.empty()) {

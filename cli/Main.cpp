@@ -1,163 +1,20 @@
 // kelvara-report: the AVI header report on standard output, as text or JSON.
-#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <new>
 #include <string>
-#include <vector>
 
 #include <unistd.h>
 
-#include "cli/Batch.h"
 #include "cli/CommandLine.h"
-#include "cli/FileList.h"
 #include "cli/FileOutcome.h"
-#include "cli/FileWalk.h"
-#include "cli/JsonReport.h"
-#include "cli/OutputWriter.h"
+#include "cli/ReportRun.h"
 #include "cli/TextOutput.h"
 #include "platform/File.h"
-#include "platform/FileException.h"
 #include "platform/WebModule.h"
 
 namespace kelvara::cli {
 namespace {
-
-int WriteFailed(int error) {
-    std::string line(kProgramName);
-    line += ": write error: ";
-    line += platform::SystemErrorText(error);
-    line += '\n';
-    WriteAll(STDERR_FILENO, line);
-    return kExitWriteError;
-}
-
-// A folder that -r could not read: reported like a file that cannot be opened.
-FileOutcome UnreadableFolder(int systemError) {
-    FileOutcome outcome;
-    outcome.status = kStatusCantOpen;
-    outcome.message = "cannot read the folder: " + platform::SystemErrorText(systemError);
-    return outcome;
-}
-
-// Every FILE, then every list's paths, each through the same walk; a list that cannot be read
-// is a message in its place in the order, and the next list still follows.
-void ProduceTasks(const CommandLine& line, Feed& feed) {
-    const auto visit = [&](const std::string& path) {
-        Task task;
-        task.path = path;
-        return feed.Push(std::move(task));
-    };
-    const auto unreadable = [&](const std::string& path, int error) {
-        Task task;
-        task.kind = Task::Kind::UnreadableFolder;
-        task.path = path;
-        task.systemError = error;
-        return feed.Push(std::move(task));
-    };
-    if (!WalkFiles(line.files, line.recursive, visit, unreadable)) return;
-    for (const char* name : line.fileLists) {
-        FileList list(name, line.nullSeparated);
-        list.SetIdle([&feed] { return feed.Idle(); });
-        std::string path;
-        std::vector<const char*> one(1);
-        for (FileList::Result result; (result = list.Next(path)) != FileList::Result::End;) {
-            if (result == FileList::Result::Failed) {
-                Task task;
-                task.kind = Task::Kind::Message;
-                task.message = list.Problem();
-                task.status = kStatusCantOpen;
-                if (!feed.Push(std::move(task))) return;
-                break;
-            }
-            one[0] = path.c_str();
-            if (!WalkFiles(one, line.recursive, visit, unreadable)) return;
-        }
-    }
-}
-
-int Inspect(const CommandLine& line, const decoders::DecoderLookup& decoderLookup) {
-    const bool asJson = line.json || line.jsonLines;
-    // With -r or a list the number of files is not known before the end: every report gets its
-    // header, and JSON is an array.
-    const bool several = line.files.size() > 1 || line.recursive || !line.fileLists.empty();
-    const bool color = !asJson && UseColor(line.color);
-    JsonReport json(line.jsonLines ? JsonReport::Form::Lines
-                    : several      ? JsonReport::Form::Array
-                                   : JsonReport::Form::Object);
-    OutputWriter writer(line.progress);
-    int worst = kStatusOk;
-    bool first = true;
-
-    BatchSteps steps;
-    steps.produce = [&line](Feed& feed) { ProduceTasks(line, feed); };
-    // Everything that depends only on the file is made here, on the workers, into the piece's
-    // kept buffers.
-    steps.work = [&](const Task& task, Piece& piece) {
-        if (task.kind == Task::Kind::Message) {
-            piece.err += task.message;
-            piece.status = task.status;
-            piece.isFile = false;
-            return;
-        }
-        FileOutcome outcome = task.kind == Task::Kind::File ? InspectFile(task.path.c_str(), asJson || line.details)
-                                                            : UnreadableFolder(task.systemError);
-        // The text report has no place for them.
-        if (line.decoders && (asJson || line.details)) AddDecoders(outcome, decoderLookup);
-        piece.status = outcome.status;
-        if (outcome.status != kStatusOk) piece.err += ErrorLine(task.path.c_str(), outcome);
-        if (asJson) {
-            piece.out += json.Entry(task.path.c_str(), outcome);
-            return;
-        }
-        if (several) {
-            // As head(1) does it; the blank line before all but the first is added in order.
-            piece.out += "==> ";
-            piece.out += ShownPath(task.path);
-            piece.out += " <==\n";
-        }
-        if (outcome.status == kStatusOk) {
-            if (color) {
-                AppendStyled(piece.out, outcome.report);
-            } else {
-                piece.out += outcome.report.PlainText();
-            }
-            // A report ends in a tab, so its line is closed.
-            if (line.details) {
-                piece.out += '\n';
-                piece.out += DetailsText(outcome);
-            } else if (several) {
-                piece.out += '\n';
-            }
-        }
-    };
-    steps.take = [&](Piece& piece) {
-        if (piece.isFile) {
-            if (asJson) {
-                writer.Out(json.Separator());
-                json.Added();
-            } else if (several && !first) {
-                writer.Out("\n");
-            }
-            first = false;
-            if (!writer.Out(piece.out)) return false;
-            writer.Count(piece.status == kStatusOk);
-        }
-        if (!piece.err.empty()) writer.Err(piece.err);
-        worst = std::max(worst, piece.status);
-        return writer.Tick();
-    };
-    steps.idle = [&writer] {
-        writer.Flush();
-        writer.Tick();
-    };
-    RunInOrder(line.jobs, steps);
-
-    if (!writer.Failed() && asJson) writer.Out(json.Finish());
-    writer.Flush();
-    writer.FinishProgress();
-    return writer.Failed() ? WriteFailed(writer.FailedError()) : worst;
-}
 
 int Run(int argc, const char* const* argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
@@ -172,16 +29,23 @@ int Run(int argc, const char* const* argv) {
     const decoders::DecoderLookup decoderLookup;
     switch (line.action) {
         case CommandLine::Action::Help:
-            return WriteAll(STDOUT_FILENO, HelpText()) ? 0 : WriteFailed(errno);
+            return WriteAll(STDOUT_FILENO, HelpText()) ? 0 : WriteFailed(STDERR_FILENO, errno);
         case CommandLine::Action::Version:
-            return WriteAll(STDOUT_FILENO, VersionText()) ? 0 : WriteFailed(errno);
+            return WriteAll(STDOUT_FILENO, VersionText()) ? 0 : WriteFailed(STDERR_FILENO, errno);
         case CommandLine::Action::UsageError:
             WriteAll(STDERR_FILENO, UsageErrorText(line.problem));
             return kExitUsage;
         case CommandLine::Action::Inspect:
             break;
     }
-    return Inspect(line, decoderLookup);
+    // The text report has no place for the answer.
+    const bool showDecoders = line.decoders && (line.json || line.jsonLines || line.details);
+    const InspectFunction inspect = [&](const char* path, bool withFacts) {
+        FileOutcome outcome = InspectFile(path, withFacts);
+        if (showDecoders) AddDecoders(outcome, decoderLookup);
+        return outcome;
+    };
+    return ReportFiles(line, inspect, STDOUT_FILENO, STDERR_FILENO);
 }
 
 }  // namespace

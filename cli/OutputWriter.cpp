@@ -18,9 +18,11 @@ constexpr std::chrono::milliseconds kProgressInterval{200};
 
 }  // namespace
 
-OutputWriter::OutputWriter(bool progress)
-    : immediate_(::isatty(STDOUT_FILENO) == 1),
-      progress_(progress && ::isatty(STDERR_FILENO) == 1),
+OutputWriter::OutputWriter(bool progress, int out, int err)
+    : out_(out),
+      err_(err),
+      immediate_(::isatty(out) == 1),
+      progress_(progress && ::isatty(err) == 1),
       started_(Clock::now()) {
     if (!immediate_) buffer_.reserve(kBlockSize + kBlockSize / 2);
 }
@@ -31,7 +33,7 @@ bool OutputWriter::Out(std::string_view bytes) {
     if (failed_) return false;
     if (immediate_) {
         EraseProgress();
-        if (!WriteAll(STDOUT_FILENO, bytes)) {
+        if (!WriteAll(out_, bytes)) {
             failed_ = true;
             failedError_ = errno;
         }
@@ -46,7 +48,7 @@ bool OutputWriter::Flush() {
     if (failed_) return false;
     if (buffer_.empty()) return true;
     EraseProgress();
-    if (!WriteAll(STDOUT_FILENO, buffer_)) {
+    if (!WriteAll(out_, buffer_)) {
         failed_ = true;
         failedError_ = errno;
     }
@@ -57,7 +59,7 @@ bool OutputWriter::Flush() {
 void OutputWriter::Err(std::string_view bytes) {
     Flush();
     EraseProgress();
-    WriteAll(STDERR_FILENO, bytes);
+    WriteAll(err_, bytes);
 }
 
 bool OutputWriter::Tick() {
@@ -82,13 +84,13 @@ void OutputWriter::DrawProgress(bool force) {
     char line[160];
     std::snprintf(line, sizeof line, "\r\x1b[K%zu files done, %zu failed, %.0f files/s, %ld:%02ld elapsed", done_,
                   failedFiles_, seconds > 0 ? static_cast<double>(done_) / seconds : 0.0, whole / 60, whole % 60);
-    WriteAll(STDERR_FILENO, line);
+    WriteAll(err_, line);
     progressShown_ = true;
 }
 
 void OutputWriter::EraseProgress() {
     if (!progressShown_) return;
-    WriteAll(STDERR_FILENO, "\r\x1b[K");
+    WriteAll(err_, "\r\x1b[K");
     progressShown_ = false;
 }
 
@@ -96,7 +98,7 @@ void OutputWriter::FinishProgress() {
     if (!progress_) return;
     Flush();
     DrawProgress(true);
-    WriteAll(STDERR_FILENO, "\n");
+    WriteAll(err_, "\n");
     progressShown_ = false;
 }
 

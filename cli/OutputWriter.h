@@ -18,8 +18,9 @@ public:
     // Output waits no longer than this for its block to fill while files are slow to come.
     static constexpr std::chrono::milliseconds kMaxDelay{100};
 
-    // `progress`: keep a progress line on standard error, if that is a terminal.
-    explicit OutputWriter(bool progress);
+    // `progress`: keep a progress line on standard error, if that is a terminal. `out` and
+    // `err` are the descriptors of standard output and standard error.
+    explicit OutputWriter(bool progress, int out = 1, int err = 2);
     ~OutputWriter();
     OutputWriter(const OutputWriter&) = delete;
     OutputWriter& operator=(const OutputWriter&) = delete;
@@ -44,6 +45,8 @@ private:
     void DrawProgress(bool force);
     void EraseProgress();
 
+    int out_;
+    int err_;
     bool immediate_;
     bool progress_;
     bool failed_ = false;

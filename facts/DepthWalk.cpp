@@ -63,11 +63,11 @@ std::string TextOf(const std::vector<std::uint8_t>& bytes, bool trimSpaces) {
 class Source {
 public:
     Source(AviHeaderReader& file, DepthFacts& facts)
-        : file_(file), facts_(facts), length_(file.GetLength()), readsBefore_(file.SystemReads()),
-          bytesBefore_(file.BytesFetched()) {}
+        : file_(file), facts_(facts), length_(file.GetLength()), readsBefore_(file.SourceFetches()),
+          bytesBefore_(file.BytesSourceReceived()) {}
     ~Source() {
-        facts_.systemReads = file_.SystemReads() - readsBefore_;
-        facts_.bytesFetched = file_.BytesFetched() - bytesBefore_;
+        facts_.systemReads = file_.SourceFetches() - readsBefore_;
+        facts_.bytesFetched = file_.BytesSourceReceived() - bytesBefore_;
     }
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
@@ -103,12 +103,16 @@ public:
     }
 
 private:
-    bool Fits(std::uint64_t at, std::uint32_t count) const {
-        return !facts_.readFailed && at <= length_ && count <= length_ - at;
+    // Bytes past the end of the file mean that it ends before what its headers describe.
+    bool Fits(std::uint64_t at, std::uint32_t count) {
+        if (facts_.readFailed) return false;
+        if (at <= length_ && count <= length_ - at) return true;
+        facts_.cut = true;
+        return false;
     }
 
     bool ReadFromFile(std::uint64_t at, std::uint32_t count, std::uint8_t* out) {
-        if (file_.BytesFromSource() + file_.FetchCost(at, count) > kHeaderByteBudget) {
+        if (file_.BytesTakenFromSource() + file_.FetchCost(at, count) > kHeaderByteBudget) {
             facts_.budgetSpent = true;
             return false;
         }
@@ -152,6 +156,8 @@ public:
         if (const auto movi = FindMovi(afterHeaderList, riffEnd)) {
             facts_.moviFound = true;
             ReadIdx1(movi->end, riffEnd);
+        } else if (moviAbsent_) {
+            facts_.idx1 = false;  // no movi list, so no index after one
         }
         WalkRiffChain(riffEnd);
     }
@@ -263,8 +269,13 @@ private:
         for (std::uint32_t seen = 0; seen < kMaxTopLevelChunks; ++seen) {
             // The list type comes with the header, so a list costs one read to recognise.
             std::array<std::uint8_t, 12> bytes{};
-            if (at > riffEnd || riffEnd - at < 8) return std::nullopt;
-            const bool withType = riffEnd - at >= 12 && source_.Read(at, 12, bytes.data());
+            if (at > riffEnd) return std::nullopt;  // a chunk runs past the RIFF: what it hides is unknown
+            if (riffEnd - at < 8) {
+                moviAbsent_ = true;  // the RIFF ends without one
+                return std::nullopt;
+            }
+            const bool withType = riffEnd - at >= 12 && at <= source_.Length() && source_.Length() - at >= 12 &&
+                                  source_.Read(at, 12, bytes.data());
             if (!withType && !source_.Read(at, 8, bytes.data())) return std::nullopt;
             ChunkHeader chunk;
             chunk.id = IdAt(bytes.data());
@@ -301,9 +312,16 @@ private:
 
     void ReadIdx1(std::uint64_t at, std::uint64_t riffEnd) {
         const std::uint64_t length = source_.Length();
-        if (at > length) return;  // the file is cut inside movi: whether an index followed is unknown
-        if (at > riffEnd || riffEnd - at < 8 || length - at < 8) {
+        if (at > length) {
+            facts_.cut = true;  // inside movi: whether an index followed is unknown
+            return;
+        }
+        if (at > riffEnd || riffEnd - at < 8) {
             facts_.idx1 = false;  // nothing follows the movi list in this RIFF
+            return;
+        }
+        if (length - at < 8) {
+            facts_.cut = true;  // the RIFF goes on where the file has ended
             return;
         }
         std::array<std::uint8_t, 8> bytes{};
@@ -346,6 +364,7 @@ private:
     AviHeaderReader& reader_;
     DepthFacts& facts_;
     Source source_;
+    bool moviAbsent_ = false;  // the top level was walked to the RIFF's end without finding movi
 };
 
 }  // namespace

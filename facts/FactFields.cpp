@@ -81,7 +81,8 @@ Fields VideoPropertiesFields(const VideoPropertiesRecord& properties) {
 
 Fields IndexFields(const FileFacts& facts) {
     Fields fields;
-    fields.Add("idx1", facts.depth.idx1.value_or(false))
+    // Null where its place was never read: not read is not absent.
+    fields.Add("idx1", facts.depth.idx1 ? FieldValue(*facts.depth.idx1) : Null{})
         .Add("idx1Entries", facts.depth.idx1Entries ? FieldValue(std::uint64_t{*facts.depth.idx1Entries}) : Null{})
         .Add("superIndex", HasSuperIndex(facts));
     return fields;
@@ -101,6 +102,14 @@ Fields InfoFields(const FileFacts& facts) {
     Fields fields;
     for (const InfoTag& tag : facts.depth.info) fields.Add(tag.id, tag.text);
     return fields;
+}
+
+std::optional<IncompleteFacts> IncompleteFactsOf(const DepthFacts& depth) {
+    // A failed read ends every later read, so it comes first where several stopped the walk.
+    if (depth.readFailed) return IncompleteFacts{"read-failed", "a read failed; nothing after it was read"};
+    if (depth.budgetSpent) return IncompleteFacts{"budget", "reading stopped at the budget of 16 KiB a file"};
+    if (depth.cut) return IncompleteFacts{"cut", "the file ends before a chunk that its headers place there"};
+    return std::nullopt;
 }
 
 }  // namespace kelvara::facts

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -36,5 +38,13 @@ Fields IndexFields(const FileFacts& facts);
 // Where the file is OpenDML ("LIST odml" with "dmlh"): total frames and RIFF chunks.
 Fields OpenDmlFields(const FileFacts& facts);
 Fields InfoFields(const FileFacts& facts);
+
+// Why reading stopped before every depth fact was had: a code for scripts ("budget",
+// "read-failed", "cut") and its sentence. None when nothing stopped it.
+struct IncompleteFacts {
+    std::string_view code;
+    std::string_view sentence;
+};
+std::optional<IncompleteFacts> IncompleteFactsOf(const DepthFacts& depth);
 
 }  // namespace kelvara::facts

@@ -14,7 +14,7 @@ class FactsCollector final : public InspectionObserver {
 public:
     void OnStreamsRead(const AviHeaderReader& reader, std::int32_t count, const StreamInfo* streams,
                        const StreamInfo* timeStream) override;
-    void ReadOnward(AviHeaderReader& reader) override;
+    void ReadPastStreamLists(AviHeaderReader& reader) override;
 
     std::optional<FileFacts> facts;
 };

@@ -56,23 +56,25 @@ struct DepthFacts {
     std::uint64_t bytesFetched = 0;
     bool budgetSpent = false;                      // some fact stayed unread for the byte budget
     bool readFailed = false;                       // a read failed; the facts after it are absent
+    bool cut = false;                              // the file ends before a place the walk went to read
+};
+
+// One stream: the report's record, the header bytes behind it, and what its strl held besides.
+struct FileStream {
+    StreamInfo record;
+    StreamFacts headers;
+    std::optional<StreamDepth> depth;  // none where the depth walk did not reach its strl
 };
 
 // Everything about one successfully read file.
 struct FileFacts {
     std::int32_t count = 0;            // the main header's stream count
-    std::vector<StreamInfo> streams;   // the walked records, in file order
+    std::vector<FileStream> streams;   // one per walked record, in file order
     std::optional<std::string> time;   // the report's running time, if there is a time stream
     MainHeaderRecord mainHeader{};
     std::uint32_t riffSize = 0;
     std::uint64_t fileLength = 0;
-    std::vector<StreamFacts> streamFacts;  // one per record
-    DepthFacts depth;
-
-    // The depth facts of record `index`, where its strl was walked.
-    const StreamDepth* DepthOf(std::size_t index) const {
-        return index < depth.streams.size() ? &depth.streams[index] : nullptr;
-    }
+    DepthFacts depth;                  // its `streams` go to the records once the walk is done
 };
 
 // A record's text field, up to its NUL or, were there none, its end.

@@ -45,7 +45,8 @@ std::optional<double> ExactSeconds(const StreamHeaderRecord& streamHeader) {
 
 std::optional<double> LongestExactSeconds(const FileFacts& facts) {
     std::optional<double> longest;
-    for (const StreamFacts& stream : facts.streamFacts) {
+    for (const FileStream& each : facts.streams) {
+        const StreamFacts& stream = each.headers;
         if (stream.format == StreamFacts::Format::None) continue;
         const auto seconds = ExactSeconds(stream.streamHeader);
         if (seconds && *seconds > 0 && (!longest || *seconds > *longest)) longest = seconds;
@@ -93,8 +94,8 @@ bool HasIndexFlag(const MainHeaderRecord& mainHeader) {
 }
 
 bool HasSuperIndex(const FileFacts& facts) {
-    for (const StreamDepth& stream : facts.depth.streams) {
-        if (stream.superIndexEntries) return true;
+    for (const FileStream& stream : facts.streams) {
+        if (stream.depth && stream.depth->superIndexEntries) return true;
     }
     return false;
 }
@@ -109,8 +110,8 @@ std::vector<Finding> FindingsOf(const FileFacts& facts) {
     const std::int32_t mainWidth = ReadLeSigned32<kDwWidth>(facts.mainHeader);
     const std::int32_t mainHeight = ReadLeSigned32<kDwHeight>(facts.mainHeader);
     bool timeChecked = false;
-    for (std::size_t i = 0; i < facts.streamFacts.size() && i < facts.streams.size(); ++i) {
-        const StreamFacts& stream = facts.streamFacts[i];
+    for (std::size_t i = 0; i < facts.streams.size(); ++i) {
+        const StreamFacts& stream = facts.streams[i].headers;
         const std::int64_t number = StreamNumber(i);
         if (stream.format == StreamFacts::Format::None) {
             findings.push_back({FindingCode::NoFormatChunk, {number}});
@@ -175,10 +176,11 @@ std::vector<Finding> FindingsOf(const FileFacts& facts) {
                             {std::int64_t{depth.riffSegments}, static_cast<std::int64_t>(depth.lastRiffEnd),
                              static_cast<std::int64_t>(facts.fileLength)}});
     }
-    for (std::size_t i = 0; i < facts.streamFacts.size() && i < depth.streams.size(); ++i) {
-        const StreamFacts& stream = facts.streamFacts[i];
-        const auto& properties = depth.streams[i].videoProperties;
-        if (stream.format != StreamFacts::Format::Bitmap || !properties) continue;
+    for (std::size_t i = 0; i < facts.streams.size(); ++i) {
+        const StreamFacts& stream = facts.streams[i].headers;
+        if (stream.format != StreamFacts::Format::Bitmap || !facts.streams[i].depth) continue;
+        const auto& properties = facts.streams[i].depth->videoProperties;
+        if (!properties) continue;
         const std::int64_t width = ReadLeSigned32<kBiWidth>(stream.bitmapHeader);
         const std::int64_t height = std::llabs(std::int64_t{ReadLeSigned32<kBiHeight>(stream.bitmapHeader)});
         const std::int64_t frameWidth = ReadLe32<kDwFrameWidthInPixels>(*properties);

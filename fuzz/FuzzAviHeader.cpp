@@ -49,20 +49,20 @@ public:
         }
         // Backward skips may read a byte again, but every identifier read lies beyond the one
         // before it, so reading stays within a small multiple of the file's size.
-        if (reader.BytesRead() > 64 * (std::uint64_t{size_} + 1)) {
+        if (reader.BytesDelivered() > 64 * (std::uint64_t{size_} + 1)) {
             std::abort();
         }
         reported = true;
     }
     // The depth walk on every input, checked against its bounds; the collector of the
     // command-line tool's inspection below runs it again as the program does.
-    void ReadOnward(kelvara::AviHeaderReader& reader) override {
-        const std::uint64_t before = reader.BytesFetched();
+    void ReadPastStreamLists(kelvara::AviHeaderReader& reader) override {
+        const std::uint64_t before = reader.BytesSourceReceived();
         const kelvara::facts::DepthFacts depth = kelvara::facts::WalkDepth(reader);
-        if (before <= kelvara::facts::kHeaderByteBudget && reader.BytesFetched() > kelvara::facts::kHeaderByteBudget) {
+        if (before <= kelvara::facts::kHeaderByteBudget && reader.BytesSourceReceived() > kelvara::facts::kHeaderByteBudget) {
             std::abort();
         }
-        if (depth.riffSegments > kelvara::facts::kMaxRiffSegments || depth.bytesFetched != reader.BytesFetched() - before ||
+        if (depth.riffSegments > kelvara::facts::kMaxRiffSegments || depth.bytesFetched != reader.BytesSourceReceived() - before ||
             depth.streams.size() > size_ / 12 + 1 || depth.info.size() > size_ / 8 + 1) {
             std::abort();
         }

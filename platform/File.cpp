@@ -116,7 +116,7 @@ std::uint32_t File::Read(void* buffer, std::uint32_t count) {
         delivered += take;
     }
     position_ += delivered;
-    bytesRead_ += delivered;
+    bytesDelivered_ += delivered;
     return delivered;
 }
 
@@ -142,7 +142,7 @@ bool File::FetchBlock(std::uint64_t at, std::uint32_t wanted) {
     } catch (const FileException&) {
         return false;  // let the exact read meet the error where it would have met it unaided
     }
-    sourceBytes_ += got;
+    bytesTakenFromSource_ += got;
     blockStart_ = at;
     blockLength_ = got;
     blockSpan_ = span;
@@ -151,7 +151,7 @@ bool File::FetchBlock(std::uint64_t at, std::uint32_t wanted) {
 
 std::uint32_t File::ReadFromSource(std::byte* destination, std::uint32_t count, std::uint64_t at) {
     const std::size_t got = source_->ReadAt(at, std::span(destination, count));
-    sourceBytes_ += got;
+    bytesTakenFromSource_ += got;
     return static_cast<std::uint32_t>(got);
 }
 

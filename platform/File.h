@@ -52,8 +52,9 @@ public:
     std::uint64_t GetLength() const;
     const std::string& GetFileName() const noexcept { return fileName_; }
 
-    // Bytes delivered by Read since construction; proves that only the header region is read.
-    std::uint64_t BytesRead() const noexcept { return bytesRead_; }
+    // Bytes that Read handed to its callers since construction; proves that only the header
+    // region is read.
+    std::uint64_t BytesDelivered() const noexcept { return bytesDelivered_; }
 
     // Reads below `end` (an offset from the start of the file) may be fetched from the system
     // ahead of need, a block of up to kBlockSize bytes at a time, and served from memory; reads
@@ -69,14 +70,15 @@ public:
     // 0 when the block holds them all. Lets a caller keep to a budget of bytes.
     std::uint64_t FetchCost(std::uint64_t at, std::uint32_t count) const noexcept;
 
-    // What the source was asked for: the number of reads (for a server, its requests) and the
-    // bytes they brought.
-    std::uint64_t SystemReads() const noexcept { return source_ ? source_->Fetches() : 0; }
-    std::uint64_t BytesFetched() const noexcept { return source_ ? source_->BytesFetched() : 0; }
-    // The bytes this file took from its source. For a local file the same as BytesFetched; a
-    // server's source fetches more per request than the file takes, and a read budget is about
-    // what the file takes.
-    std::uint64_t BytesFromSource() const noexcept { return sourceBytes_; }
+    // The reads the source made of the system, or the requests it sent a server.
+    std::uint64_t SourceFetches() const noexcept { return source_ ? source_->Fetches() : 0; }
+    // The bytes those reads or requests brought in: for a server, all that arrived, read ahead
+    // or not.
+    std::uint64_t BytesSourceReceived() const noexcept { return source_ ? source_->BytesFetched() : 0; }
+    // The bytes this file took from its source (its block and its exact reads). For a local file
+    // the same as BytesSourceReceived; a server's source fetches more per request than the file
+    // takes, and a read budget is about what the file takes.
+    std::uint64_t BytesTakenFromSource() const noexcept { return bytesTakenFromSource_; }
 
     // Installs the sources for names that are not local paths; null removes them. Call it
     // before any thread opens a file: the sources must outlive every File opened through them.
@@ -92,8 +94,8 @@ private:
 
     std::unique_ptr<ByteSource> source_;
     std::uint64_t position_ = 0;
-    std::uint64_t bytesRead_ = 0;
-    std::uint64_t sourceBytes_ = 0;
+    std::uint64_t bytesDelivered_ = 0;
+    std::uint64_t bytesTakenFromSource_ = 0;
     std::uint64_t readAheadEnd_ = 0;
     std::array<std::byte, kBlockSize> block_{};
     std::uint64_t blockStart_ = 0;

@@ -22,8 +22,13 @@ std::unique_ptr<PosixSource> PosixSource::Open(const std::string& path, const st
     if (::stat(path.c_str(), &status) != 0) {
         return fail(errno);
     }
+    if (S_ISDIR(status.st_mode)) {
+        return fail(EISDIR);
+    }
     if (!S_ISREG(status.st_mode)) {
-        return fail(S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+        // No errno says this; EINVAL's words would blame the caller.
+        error = FileException(FileException::Cause::OpenFailed, std::string("not a regular file"), displayName);
+        return nullptr;
     }
     int descriptor = -1;
     do {

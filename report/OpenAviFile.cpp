@@ -42,7 +42,7 @@ void OpenAviFile(const char* path, ReportSurface& view, MessageSink& messages, s
     const StreamInfo* timeStream = FindTimeStream(count, streams);
     if (observer != nullptr) {
         observer->OnStreamsRead(reader, count, streams, timeStream);
-        observer->ReadOnward(reader);
+        observer->ReadPastStreamLists(reader);
     }
 
     ReportFormats formats = BuildReportFormats();

@@ -29,7 +29,7 @@ public:
     // Right after OnStreamsRead, with the file still open, for a walk that reads on past the
     // stream lists. It must leave the records alone and throw nothing for what the file holds:
     // whatever it finds, the report is written as before.
-    virtual void ReadOnward(AviHeaderReader& /*reader*/) {}
+    virtual void ReadPastStreamLists(AviHeaderReader& /*reader*/) {}
     // Why the file could not be opened, just before "Can't open the AVI file!" is shown.
     virtual void OnOpenFailed(const platform::FileException& /*error*/) {}
 };

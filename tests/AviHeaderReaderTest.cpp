@@ -46,7 +46,7 @@ WalkResult Walk(const Bytes& bytes) {
             result.records.assign(records, records + result.count);
         }
     }
-    result.bytesRead = reader.BytesRead();
+    result.bytesRead = reader.BytesDelivered();
     reader.Close();
     return result;
 }

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -48,6 +50,7 @@ struct RunOptions {
     const char* stdoutPath = nullptr;    // standard output to this file instead of a pipe
     const char* stdinPath = nullptr;     // standard input from this file instead of /dev/null
     bool errorTerminal = false;          // standard error on a pseudo-terminal (raw mode)
+    bool unprivileged = false;           // as root, the child runs as nobody, so that permissions hold
 };
 
 // A pseudo-terminal in raw mode, so that the line discipline passes the bytes through
@@ -112,6 +115,10 @@ RunResult RunReport(const std::vector<std::string>& args, const RunOptions& opti
         ::dup2(devNull, STDIN_FILENO);
         ::dup2(outWrite, STDOUT_FILENO);
         ::dup2(errFds[1], STDERR_FILENO);
+        if (options.unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(126);
+        }
         if (options.maxOpenFiles != 0) {
             const rlimit limit{options.maxOpenFiles, options.maxOpenFiles};
             ::setrlimit(RLIMIT_NOFILE, &limit);
@@ -281,25 +288,52 @@ TEST(CliTest, PrintsThePlainReportByteForByte) {
     EXPECT_EQ(run.err, "");
 }
 
-TEST(CliTest, EachFailureHasItsMessageAndStatus) {
+// Standard error gives the system's reason before the message where a file cannot be opened,
+// as for a web address. JSON gives the fixed text of each kind as "outcome", its code, and the
+// details apart as "reason".
+TEST(CliTest, EachFailureHasItsMessageReasonCodeAndStatus) {
     TempFile wave(WaveFile());
     TempFile junk(JunkBeforeStreamList());
+    TempFile seek(SeekBeforeStart());
+    const std::string folder = std::filesystem::path(wave.path()).parent_path().string();
+    const std::string fifo = wave.path() + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string seekReason = "seek outside '" + seek.path() + "': a size in the file points before its start";
     const struct {
         std::string path;
         int status;
-        const char* message;
+        const char* outcome;
+        const char* code;
+        std::string reason;  // empty: none
+        std::string err;     // after "kelvara-report: "
     } cases[] = {
-        {kMissingPath, 1, "Can't open the AVI file!"},
-        {wave.path(), 2, "The file isn't the AVI file!"},
-        {junk.path(), 3, "The file is corrupted!"},
+        {kMissingPath, 1, "Can't open the AVI file!", "cant-open", "No such file or directory",
+         std::string(kMissingPath) + ": No such file or directory: Can't open the AVI file!"},
+        {folder, 1, "Can't open the AVI file!", "cant-open", "Is a directory",
+         folder + ": Is a directory: Can't open the AVI file!"},
+        {fifo, 1, "Can't open the AVI file!", "cant-open", "not a regular file",
+         fifo + ": not a regular file: Can't open the AVI file!"},
+        {wave.path(), 2, "The file isn't the AVI file!", "not-avi", "", wave.path() + ": The file isn't the AVI file!"},
+        {junk.path(), 3, "The file is corrupted!", "corrupted", "", junk.path() + ": The file is corrupted!"},
+        {seek.path(), 4, "The file can't be read!", "read-error", seekReason, seekReason},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.path);
         const RunResult run = RunReport({c.path});
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "kelvara-report: " + c.path + ": " + c.message + "\n");
+        EXPECT_EQ(run.err, "kelvara-report: " + c.err + "\n");
+        Json entry = Json::parse(RunReport({"--json", c.path}).out);
+        EXPECT_EQ(entry["status"], c.status);
+        EXPECT_EQ(entry["outcome"], c.outcome);
+        EXPECT_EQ(entry["code"], c.code);
+        EXPECT_EQ(entry["reason"], c.reason.empty() ? Json(nullptr) : Json(c.reason));
     }
+    ::unlink(fifo.c_str());
+    const Json ok = Json::parse(RunReport({"--json", TempFile(TwoStreamAvi()).path()}).out);
+    EXPECT_EQ(ok["outcome"], "ok");
+    EXPECT_EQ(ok["code"], "ok");
+    EXPECT_TRUE(ok["reason"].is_null());
 }
 
 TEST(CliTest, SeekBeforeTheStartIsAFileErrorWithStatus4) {
@@ -327,7 +361,7 @@ TEST(CliTest, SeveralFilesComeInOrderWithHeadersAndTheHighestStatus) {
                            "\n==> " + junk.path() + " <==\n" +
                            "\n==> " + audio.path() + " <==\n" + kAudioOnlyReport + "\n");
     ASSERT_EQ(Count(run.err, "\n"), 3u) << run.err;
-    const std::size_t missing = run.err.find(std::string(kMissingPath) + ": Can't open the AVI file!\n");
+    const std::size_t missing = run.err.find(std::string(kMissingPath) + ": No such file or directory: Can't open the AVI file!\n");
     const std::size_t seek = run.err.find(bad.path());
     const std::size_t corrupted = run.err.find(junk.path() + ": The file is corrupted!\n");
     EXPECT_NE(missing, std::string::npos);
@@ -403,6 +437,29 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_EQ(audio["compression"], "Microsoft PCM Format");
     EXPECT_EQ(audio["company"], "Microsoft Corporation");
     EXPECT_FALSE(audio.contains("frameWidth"));
+}
+
+// A name that is not UTF-8 is read as Windows-1252 in "path" and gains its exact bytes in base64.
+TEST(CliTest, JsonPathsThatAreNotUtf8AlsoComeAsBytes) {
+    const struct {
+        std::string path;
+        std::string shown;
+        const char* bytes;  // null: no pathBytes
+    } cases[] = {
+        {"/nonexistent/caf\xE9.avi", "/nonexistent/caf\u00E9.avi", "L25vbmV4aXN0ZW50L2NhZukuYXZp"},
+        {"/nonexistent/caf\xE9\xFF\xFE.avi", "/nonexistent/caf\u00E9\u00FF\u00FE.avi", "L25vbmV4aXN0ZW50L2NhZun//i5hdmk="},
+        {"/x/a\xE9", "/x/a\u00E9", "L3gvYek="},
+        {"/x/a\xE9" "b", "/x/a\u00E9" "b", "L3gvYeli"},
+        {"/nonexistent/caf\u00E9.avi", "/nonexistent/caf\u00E9.avi", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        for (const char* form : {"--json", "--json-lines"}) {
+            Json entry = Json::parse(RunReport({form, c.path}).out);
+            EXPECT_EQ(entry["path"], c.shown);
+            EXPECT_EQ(entry["pathBytes"], c.bytes != nullptr ? Json(c.bytes) : Json(nullptr));
+        }
+    }
 }
 
 TEST(CliTest, JsonGivesTheHeaderFactsAsTheFileWasBuilt) {
@@ -574,6 +631,25 @@ TEST(CliTest, VersionAndHelpGoToStandardOutput) {
     EXPECT_EQ(help.out.rfind("Usage: kelvara-report [OPTIONS] FILE...\n", 0), 0u) << help.out;
     EXPECT_EQ(help.out.find("General:"), std::string::npos);
     EXPECT_EQ(help.err, "");
+    // Short: every option and exit status, two examples; the JSON keys are the manual page's.
+    for (const char* option : {"--json ", "--json-lines", "--details", "-r, --recursive", "--color[=WHEN]",
+                               "--files-from=LIST", "-0, --null", "-j, --jobs=N", "--progress",
+                               "--connect-timeout=SECONDS", "--timeout=SECONDS", "--help", "--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    for (const char* status : {"\n  0   ", "\n  1   ", "\n  2   ", "\n  3   ", "\n  4   ", "\n 64   ", "\n 74   "}) {
+        EXPECT_NE(help.out.find(status), std::string::npos) << status;
+    }
+    const std::size_t examples = help.out.find("\nExamples:\n");
+    ASSERT_NE(examples, std::string::npos);
+    EXPECT_EQ(Count(help.out.substr(examples, help.out.find("\n\n", examples + 1) - examples), "\n  kelvara-report "), 2u);
+    for (const char* key : {"mainHeader", "streamHeader", "waveFormat", "superIndexEntries", "fileBitRate"}) {
+        EXPECT_EQ(help.out.find(key), std::string::npos) << key;
+    }
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_LE(end - start, 80u) << help.out.substr(start, end - start);  // as help2man and terminals take it
+    }
 }
 
 TEST(CliTest, AWrongOptionOrNoFileIsAUsageError) {
@@ -608,7 +684,7 @@ TEST(CliTest, DoubleDashEndsTheOptions) {
     const RunResult run = RunReport({"--", "--json"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "kelvara-report: --json: Can't open the AVI file!\n");
+    EXPECT_EQ(run.err, "kelvara-report: --json: No such file or directory: Can't open the AVI file!\n");
 }
 
 }  // namespace
@@ -666,6 +742,64 @@ TEST(CliBatchTest, RecursiveFindsAviFilesInAnyCaseSortedWithoutFollowingFolderLi
 
     // Without -r a folder is still a file that cannot be opened.
     EXPECT_EQ(RunReport({tree.root()}).status, 1);
+}
+
+// A run that finds nothing to inspect says so and fails, so that an unmounted share does not
+// look like a clean run.
+TEST(CliBatchTest, AScanThatFindsNoFileSaysSoAndExitsWith1) {
+    TempTree tree;
+    const std::string empty = tree.root() + "/empty";
+    std::filesystem::create_directories(empty);
+    tree.Add("other/notes.txt", {'x'});
+    const std::string other = tree.root() + "/other";
+    const std::string list = tree.Add("list", {'\n', '\n'});
+    const struct {
+        std::vector<std::string> args;
+        std::string where;
+        std::string out;
+    } cases[] = {
+        {{"-r", empty}, "under " + empty, ""},
+        {{"-r", "--json", empty, other}, "under " + empty + ", " + other, "[]\n"},
+        {{"--json-lines", "--files-from", list}, "in the list " + list, ""},
+        {{"-r", empty, "--files-from=-"}, "under " + empty + " or in the list read from standard input", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const RunResult run = RunReport(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "kelvara-report: no AVI file found " + c.where + "\n");
+    }
+    tree.Add("other/clip.avi", samples::TwoStreamExampleAvi());
+    const RunResult found = RunReport({"-r", empty, other});
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.err, "");
+}
+
+// Where permissions refuse: a file gives the system's words before its message; a folder of -r
+// gives them after "cannot read the folder", alone. Both are failures to open.
+TEST(CliBatchTest, PermissionsRefusedGiveTheSystemsReason) {
+    TempTree tree;
+    std::filesystem::permissions(tree.root(), std::filesystem::perms(0755));
+    const std::string secret = tree.Add("secret.avi", samples::TwoStreamExampleAvi());
+    const std::string locked = tree.root() + "/locked";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(secret, std::filesystem::perms::none);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    RunOptions unprivileged;
+    unprivileged.unprivileged = true;
+    const RunResult file = RunReport({secret}, unprivileged);
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, "kelvara-report: " + secret + ": Permission denied: Can't open the AVI file!\n");
+    const RunResult folder = RunReport({"--json-lines", "-r", locked}, unprivileged);
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "kelvara-report: " + locked + ": cannot read the folder: Permission denied\n");
+    const Json entry = Json::parse(folder.out);
+    EXPECT_EQ(entry["path"], locked);
+    EXPECT_EQ(entry["outcome"], "Can't open the AVI file!");
+    EXPECT_EQ(entry["code"], "cant-open");
+    EXPECT_EQ(entry["reason"], "cannot read the folder: Permission denied");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 TEST(CliBatchTest, TheJsonArrayIsWrittenFileByFileInTheUsualLayout) {
@@ -783,7 +917,7 @@ TEST(CliArchiveTest, AListGivesItsPathsExactlyAsWrittenAfterTheFiles) {
     const RunResult run = RunReport({"--json-lines", "--files-from", lines, plain});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(JsonPaths(run.out), (std::vector<std::string>{plain, lead, trail, kMissingPath}));
-    EXPECT_EQ(run.err, std::string("kelvara-report: ") + kMissingPath + ": Can't open the AVI file!\n");
+    EXPECT_EQ(run.err, std::string("kelvara-report: ") + kMissingPath + ": No such file or directory: Can't open the AVI file!\n");
 
     // With -0 from standard input a newline is part of a name; a list makes --json an array.
     const std::string zeros = std::string(1, '\0') + newline + '\0' + '\0' + lead;
@@ -872,7 +1006,8 @@ TEST(CliArchiveTest, ReportsComeOutWhileTheListIsStillBeingWritten) {
 TEST(CliArchiveTest, ProgressIsALineOnAStandardErrorTerminalOnly) {
     TempFile two(samples::TwoStreamExampleAvi());
     const std::vector<std::string> files = {two.path(), kMissingPath, two.path()};
-    const std::string failure = std::string("kelvara-report: ") + kMissingPath + ": Can't open the AVI file!\n";
+    const std::string failure =
+        std::string("kelvara-report: ") + kMissingPath + ": No such file or directory: Can't open the AVI file!\n";
     const RunResult plain = RunReport(files);
 
     std::vector<std::string> args = files;
@@ -989,6 +1124,31 @@ TEST(CliDepthTest, TextsAndNamesAreUtf8ElseWindows1252) {
                                  "info INAM         Tr\xC3\xA4ume\n", "info ICMT         na\xC3\xAFve\n"}) {
         EXPECT_NE(details.out.find(expected), std::string::npos) << expected << " in\n" << details.out;
     }
+}
+
+// A file cut inside movi: whether an idx1 follows is unknown, and the facts say why they stop.
+TEST(CliDepthTest, AnIndexNeverReadIsNullAndTheFactsSayWhyTheyAreIncomplete) {
+    FileLayout layout;
+    layout.streams = {VideoStream("XVID", 25, 1, 250)};
+    layout.moviPayload = 5000;
+    layout.idx1Entries = 250;
+    Bytes bytes = samples::BuildAvi(layout);
+    TempFile whole(bytes);
+    bytes.resize(bytes.size() - 8 - 250 * 16 - 2000);  // idx1 comes last: the cut is inside movi
+    TempFile cut(bytes);
+
+    const Json wholeEntry = Json::parse(RunReport({"--json", whole.path()}).out);
+    EXPECT_EQ(wholeEntry["index"]["idx1"], true);
+    EXPECT_FALSE(wholeEntry.contains("factsIncomplete"));
+    const RunResult run = RunReport({"--json", cut.path()});
+    EXPECT_EQ(run.status, 0);
+    const Json entry = Json::parse(run.out);
+    EXPECT_TRUE(entry["index"]["idx1"].is_null()) << entry["index"];
+    EXPECT_EQ(entry["factsIncomplete"], "cut");
+    const RunResult details = RunReport({"--details", cut.path()});
+    EXPECT_NE(details.out.find("  index             idx1=null "), std::string::npos) << details.out;
+    EXPECT_NE(details.out.find("\n  facts incomplete  cut: "), std::string::npos) << details.out;
+    EXPECT_EQ(RunReport({"--details", whole.path()}).out.find("facts incomplete"), std::string::npos);
 }
 
 }  // namespace

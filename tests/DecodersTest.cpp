@@ -38,8 +38,8 @@ StreamFacts FactsOf(const StreamLayout& stream) {
     const testing::TempFile file(samples::BuildAvi(layout));
     RichTextDocument view;
     const std::optional<facts::FileFacts> facts = testing::CollectFacts(file.path().c_str(), view);
-    if (!facts || facts->streamFacts.size() != 1) throw std::runtime_error("the sample was not read");
-    return facts->streamFacts.front();
+    if (!facts || facts->streams.size() != 1) throw std::runtime_error("the sample was not read");
+    return facts->streams.front().headers;
 }
 
 // Whether GStreamer's own tool finds the element in its registry.

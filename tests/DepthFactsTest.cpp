@@ -10,10 +10,12 @@
 #include <span>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "facts/FactFields.h"
 #include "facts/Findings.h"
 #include "platform/ByteSource.h"
 #include "platform/File.h"
@@ -106,14 +108,17 @@ TEST(DepthFactsTest, ACameraFileGivesEveryFact) {
     EXPECT_EQ(depth.chainEnd, ChainEnd::AtFileEnd);
     EXPECT_EQ(depth.idx1, true);
     EXPECT_EQ(depth.idx1Entries, 250u);
-    ASSERT_EQ(depth.streams.size(), 2u);
-    EXPECT_EQ(depth.streams[0].name, "Main video");
-    EXPECT_EQ(depth.streams[1].name, "Commentary");
-    EXPECT_EQ(depth.streams[0].superIndexEntries, 3u);
-    EXPECT_FALSE(depth.streams[1].superIndexEntries.has_value());
-    EXPECT_EQ(depth.streams[0].strdSize, 9u);
-    ASSERT_TRUE(depth.streams[0].videoProperties.has_value());
-    const VideoPropertiesRecord& vprp = *depth.streams[0].videoProperties;
+    ASSERT_EQ(facts.streams.size(), 2u);
+    ASSERT_TRUE(facts.streams[0].depth && facts.streams[1].depth);
+    const StreamDepth& video = *facts.streams[0].depth;
+    const StreamDepth& audio = *facts.streams[1].depth;
+    EXPECT_EQ(video.name, "Main video");
+    EXPECT_EQ(audio.name, "Commentary");
+    EXPECT_EQ(video.superIndexEntries, 3u);
+    EXPECT_FALSE(audio.superIndexEntries.has_value());
+    EXPECT_EQ(video.strdSize, 9u);
+    ASSERT_TRUE(video.videoProperties.has_value());
+    const VideoPropertiesRecord& vprp = *video.videoProperties;
     EXPECT_EQ(AspectRatioText(vprp), "16:9");
     EXPECT_EQ(ReadLe32<kNbFieldPerFrame>(vprp), 2u);
     EXPECT_EQ(ReadLe32<kDwFrameWidthInPixels>(vprp), 720u);
@@ -127,9 +132,9 @@ TEST(DepthFactsTest, ACameraFileGivesEveryFact) {
                                                                          {"INAM", "Holiday"},
                                                                          {"ICMT", "padded"},
                                                                          {"IDIT", "2009/10/27 12:14:34"}}));
-    EXPECT_EQ(AudioBitRate(facts.streamFacts[1]), 128000u);
-    EXPECT_TRUE(IsVariableBitRate(facts.streamFacts[1]));
-    EXPECT_FALSE(IsVariableBitRate(facts.streamFacts[0]));
+    EXPECT_EQ(AudioBitRate(facts.streams[1].headers), 128000u);
+    EXPECT_TRUE(IsVariableBitRate(facts.streams[1].headers));
+    EXPECT_FALSE(IsVariableBitRate(facts.streams[0].headers));
     // 750 frames at 25 per second: the longest stream runs 30 s.
     EXPECT_EQ(FileBitRate(facts), facts.fileLength * 8 / 30);
     std::vector<std::string> codes;
@@ -151,7 +156,7 @@ TEST(DepthFactsTest, VariableBitRateNeedsSampleSizeZeroAndAWholeFrameBlock) {
         audio.blockAlign = c.blockAlign;
         layout.streams = {audio};
         const Inspected inspected = Inspect(samples::BuildAvi(layout));
-        EXPECT_EQ(IsVariableBitRate(inspected.facts.streamFacts.at(0)), c.vbr) << c.sampleSize << " " << c.blockAlign;
+        EXPECT_EQ(IsVariableBitRate(inspected.facts.streams.at(0).headers), c.vbr) << c.sampleSize << " " << c.blockAlign;
     }
 }
 
@@ -177,60 +182,70 @@ void Put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 struct DamageCase {
     const char* name;
     std::function<void(Bytes&)> damage;
-    std::function<void(const DepthFacts&)> check;
+    std::function<void(const FileFacts&)> check;
 };
 
 const std::vector<DamageCase> kDamage = {
     {"NameRunsPastItsList", [](Bytes& b) { Put32(b, ChunkAt(b, "strn") + 4, 5000); },
-     [](const DepthFacts& d) {
-         EXPECT_FALSE(d.streams.at(0).name.has_value());
-         EXPECT_EQ(d.streams.at(1).name, "Commentary");
+     [](const FileFacts& f) {
+         EXPECT_FALSE(f.streams.at(0).depth.value().name.has_value());
+         EXPECT_EQ(f.streams.at(1).depth.value().name, "Commentary");
      }},
     {"SuperIndexClaimsMoreEntriesThanItHolds", [](Bytes& b) { Put32(b, ChunkAt(b, "indx") + 8 + 4, 4); },
-     [](const DepthFacts& d) { EXPECT_FALSE(d.streams.at(0).superIndexEntries.has_value()); }},
+     [](const FileFacts& f) { EXPECT_FALSE(f.streams.at(0).depth.value().superIndexEntries.has_value()); }},
     {"SuperIndexOfChunksIsNoSuperIndex", [](Bytes& b) { b.at(ChunkAt(b, "indx") + 8 + 3) = 1; },
-     [](const DepthFacts& d) { EXPECT_FALSE(d.streams.at(0).superIndexEntries.has_value()); }},
+     [](const FileFacts& f) { EXPECT_FALSE(f.streams.at(0).depth.value().superIndexEntries.has_value()); }},
     {"ShortVideoProperties", [](Bytes& b) { Put32(b, ChunkAt(b, "vprp") + 4, 20); },
-     [](const DepthFacts& d) {
-         EXPECT_FALSE(d.streams.at(0).videoProperties.has_value());
-         EXPECT_EQ(d.streams.at(1).name, "Commentary");  // the walk goes on by the size given
+     [](const FileFacts& f) {
+         EXPECT_FALSE(f.streams.at(0).depth.value().videoProperties.has_value());
+         EXPECT_EQ(f.streams.at(1).depth.value().name, "Commentary");  // the walk goes on by the size given
      }},
     {"DmlhTooShort", [](Bytes& b) { Put32(b, ChunkAt(b, "dmlh") + 4, 2); },
-     [](const DepthFacts& d) { EXPECT_FALSE(d.dmlhTotalFrames.has_value()); }},
+     [](const FileFacts& f) { EXPECT_FALSE(f.depth.dmlhTotalFrames.has_value()); }},
     {"InfoTagRunsPastItsList", [](Bytes& b) { Put32(b, ChunkAt(b, "INAM") + 4, 100000); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          ASSERT_GE(d.info.size(), 2u);
          EXPECT_EQ(d.info[1].id, "ISFT");
          for (const InfoTag& tag : d.info) EXPECT_NE(tag.id, "INAM");
      }},
     {"VendorListOfHugeSizeHidesMovi", [](Bytes& b) { Put32(b, ChunkAt(b, "hydt") - 4, 0x7FFFFFF0); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          EXPECT_FALSE(d.moviFound);
          EXPECT_FALSE(d.idx1.has_value());
          EXPECT_EQ(d.info.size(), 5u);
      }},
     {"MoviRunsPastTheFile", [](Bytes& b) { Put32(b, ChunkAt(b, "movi") - 4, 0x7FFFFFF0); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          EXPECT_TRUE(d.moviFound);
          EXPECT_FALSE(d.idx1.has_value());
      }},
     {"SomethingElseWhereIdx1Belongs", [](Bytes& b) { std::copy_n("JUNK", 4, b.begin() + static_cast<std::ptrdiff_t>(ChunkAt(b, "idx1"))); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          EXPECT_EQ(d.idx1, false);
          EXPECT_FALSE(d.idx1Entries.has_value());
      }},
     {"AvixSizeRunsPastTheEnd", [](Bytes& b) { Put32(b, ChunkAt(b, "AVIX", 1) - 4, 0xFFFFFFFF); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          EXPECT_EQ(d.riffSegments, 3u);
          EXPECT_EQ(d.chainEnd, ChainEnd::PastFileEnd);
      }},
     {"AvixOfSizeZeroStillMovesOn", [](Bytes& b) { Put32(b, ChunkAt(b, "AVIX") - 4, 0); },
-     [](const DepthFacts& d) {
+     [](const FileFacts& f) {
+         const DepthFacts& d = f.depth;
          EXPECT_EQ(d.riffSegments, 2u);  // the next "RIFF" is looked for 8 bytes on, inside the segment
          EXPECT_EQ(d.chainEnd, ChainEnd::ShortOfFileEnd);
      }},
     {"HeaderListSizeCutsTheStreamLists", [](Bytes& b) { Put32(b, 16, 200); },
-     [](const DepthFacts& d) { EXPECT_LE(d.streams.size(), 1u); }},
+     [](const FileFacts& f) {
+         std::size_t walked = 0;
+         for (const FileStream& stream : f.streams) walked += stream.depth.has_value() ? 1 : 0;
+         EXPECT_LE(walked, 1u);
+     }},
 };
 
 class DepthDamageTest : public ::testing::TestWithParam<DamageCase> {};
@@ -239,7 +254,7 @@ class DepthDamageTest : public ::testing::TestWithParam<DamageCase> {};
 TEST_P(DepthDamageTest, LeavesThatFactOut) {
     Bytes bytes = samples::BuildAvi(Camera());
     GetParam().damage(bytes);
-    GetParam().check(Inspect(bytes).facts.depth);
+    GetParam().check(Inspect(bytes).facts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, DepthDamageTest, ::testing::ValuesIn(kDamage),
@@ -297,7 +312,61 @@ TEST(DepthFactsTest, AFailedExtraReadLeavesTheReportAlone) {
     EXPECT_TRUE(depth.info.size() <= 1u);  // at most hdrl's IDIT, read with the header list
     EXPECT_FALSE(depth.idx1.has_value());
     EXPECT_NE(depth.chainEnd, ChainEnd::AtFileEnd);
-    EXPECT_EQ(depth.streams[0].name, "Main video");  // inside the header list: still there
+    ASSERT_TRUE(facts->streams.at(0).depth.has_value());
+    EXPECT_EQ(facts->streams[0].depth->name, "Main video");  // inside the header list: still there
+}
+
+// Where reading stopped before the place of idx1, whether the file has one is unknown (null,
+// not false), and the facts say why they are incomplete.
+TEST(DepthFactsTest, AnIndexWhosePlaceWasNotReadIsUnknownAndTheFactsSayWhy) {
+    const Bytes camera = samples::BuildAvi(Camera());
+    FileLayout noIndex = Camera();
+    noIndex.idx1Entries.reset();
+    noIndex.avixPayloads.clear();
+    FileLayout overBudget;
+    overBudget.streams = std::vector<StreamLayout>(21, Video());
+    for (StreamLayout& stream : overBudget.streams) stream.name = std::string(900, 'n');
+    overBudget.idx1Entries = 10;
+    const auto cutAt = [&](std::size_t size) {
+        Bytes bytes = camera;
+        bytes.resize(size);
+        return Inspect(bytes).facts;
+    };
+    const auto failingAfterHeaderList = [&] {
+        const std::uint64_t hdrlSize = camera[16] | camera[17] << 8 | camera[18] << 16 | std::uint32_t{camera[19]} << 24;
+        FailingSources failing(camera, 12 + 8 + hdrlSize);
+        platform::File::SetRemoteSources(&failing);
+        RichTextDocument view;
+        const std::optional<FileFacts> facts = testing::CollectFacts("failing:camera", view);
+        platform::File::SetRemoteSources(nullptr);
+        return facts.value_or(FileFacts{});
+    };
+    struct Case {
+        const char* name;
+        FileFacts facts;
+        std::optional<bool> idx1;  // none: null
+        const char* incomplete;    // null: nothing stopped the walk
+    };
+    const Case cases[] = {
+        {"Whole", Inspect(camera).facts, true, nullptr},
+        {"WithoutIndex", Inspect(samples::BuildAvi(noIndex)).facts, false, nullptr},
+        {"CutInsideMovi", cutAt(ChunkAt(camera, "movi") + 100), std::nullopt, "cut"},
+        {"CutInsideTheIndexHeader", cutAt(ChunkAt(camera, "idx1") + 4), std::nullopt, "cut"},
+        {"BudgetSpentBeforeMovi", Inspect(samples::BuildAvi(overBudget)).facts, std::nullopt, "budget"},
+        {"ReadFailedAfterTheHeaderList", failingAfterHeaderList(), std::nullopt, "read-failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FieldValue idx1 = IndexFields(c.facts).entries.at(0).second;
+        if (c.idx1) {
+            ASSERT_TRUE(std::holds_alternative<bool>(idx1));
+            EXPECT_EQ(std::get<bool>(idx1), *c.idx1);
+        } else {
+            EXPECT_TRUE(std::holds_alternative<Null>(idx1));
+        }
+        const auto incomplete = IncompleteFactsOf(c.facts.depth);
+        EXPECT_EQ(incomplete ? std::string(incomplete->code) : "", c.incomplete ? c.incomplete : "");
+    }
 }
 
 TEST(DepthFactsTest, ReadsFewAndSmall) {
@@ -344,7 +413,7 @@ TEST(DepthFactsTest, StopsAtItsSegmentBoundAndItsByteBudget) {
     ASSERT_TRUE(reader.Open(file.path().c_str(), platform::File::modeRead));
     ASSERT_TRUE(reader.ReadMainHeader());
     ASSERT_TRUE(reader.ReadStreamHeaders());
-    const std::uint64_t before = reader.BytesFetched();
+    const std::uint64_t before = reader.BytesSourceReceived();
     ASSERT_GT(before, kHeaderByteBudget);  // the report's walk alone spent it
     const DepthFacts depth = WalkDepth(reader);
     EXPECT_EQ(depth.bytesFetched, 0u);

@@ -123,9 +123,9 @@ TEST(FileReadTest, AnAviHeaderComesInTwoReadsAndNothingOfTheFrames) {
     ASSERT_TRUE(reader.ReadMainHeader());
     ASSERT_TRUE(reader.ReadStreamHeaders());
     const std::uint64_t headerEnd = 20 + (bytes[16] | bytes[17] << 8 | bytes[18] << 16 | std::uint64_t{bytes[19]} << 24);
-    EXPECT_EQ(reader.SystemReads(), 2u);
-    EXPECT_LE(reader.BytesFetched(), headerEnd);
-    EXPECT_EQ(reader.BytesFetched(), headerEnd);
+    EXPECT_EQ(reader.SourceFetches(), 2u);
+    EXPECT_LE(reader.BytesSourceReceived(), headerEnd);
+    EXPECT_EQ(reader.BytesSourceReceived(), headerEnd);
 }
 
 TEST(FileCloseTest, ReleasesTheDescriptor) {
@@ -243,7 +243,7 @@ TEST_P(FileContractTest, ShortReadAtTheEndLeavesTheRestOfTheDestination) {
         EXPECT_EQ(file.Read(buffer.data(), 4), 0u);
         EXPECT_EQ(std::string(buffer.data(), 4), "ef34");
         EXPECT_EQ(file.GetPosition(), 6u);
-        EXPECT_EQ(file.BytesRead(), 6u);
+        EXPECT_EQ(file.BytesDelivered(), 6u);
         file.Close();
         EXPECT_FALSE(file.IsOpen());
         EXPECT_THROW(file.Read(buffer.data(), 1), FileException);
@@ -288,7 +288,7 @@ TEST_P(FileContractTest, ReadAheadChangesNothingButTheFetches) {
             const std::uint32_t got = file.Read(buffer.data(), step.read);
             seen.push_back(std::to_string(got) + "@" + std::to_string(file.GetPosition()) + ":" + buffer);
         }
-        return std::pair{file.SystemReads(), file.BytesFetched()};
+        return std::pair{file.SourceFetches(), file.BytesSourceReceived()};
     };
     std::vector<std::string> direct, ahead;
     const auto [directReads, directBytes] = run(0, direct);

@@ -83,7 +83,7 @@ TEST_F(HttpSourceTest, AHeaderComesInOneRangeRequestEvenFromAGibibyteFile) {
     ASSERT_TRUE(reader.ReadMainHeader());
     ASSERT_TRUE(reader.ReadStreamHeaders());
     EXPECT_EQ(reader.GetLength(), kGiB);
-    EXPECT_EQ(reader.SystemReads(), 1u);
+    EXPECT_EQ(reader.SourceFetches(), 1u);
     reader.Close();
     const std::vector<LoggedRequest> log = server.Log(1);
     ASSERT_EQ(log.size(), 1u);
@@ -120,8 +120,8 @@ TEST_F(HttpSourceTest, AServerThatIgnoresRangeIsCutOffOnceTheHeaderIsHere) {
     File file;
     ASSERT_TRUE(file.Open(server.Url("/big.avi").c_str(), kReadFlags));
     EXPECT_EQ(file.GetLength(), kGiB);  // from Content-Length
-    EXPECT_LT(file.BytesFetched(), std::uint64_t{1} << 20);
-    const std::uint64_t received = file.BytesFetched();
+    EXPECT_LT(file.BytesSourceReceived(), std::uint64_t{1} << 20);
+    const std::uint64_t received = file.BytesSourceReceived();
     file.Close();
     const std::vector<LoggedRequest> log = server.Log(1);
     ASSERT_EQ(log.size(), 1u);
@@ -142,10 +142,10 @@ TEST_F(HttpSourceTest, PythonsServerThatIgnoresRangeGivesTheReportQuickly) {
     ASSERT_TRUE(reader.ReadMainHeader());
     ASSERT_TRUE(reader.ReadStreamHeaders());
     EXPECT_EQ(reader.GetLength(), kGiB);
-    EXPECT_LT(reader.BytesFetched(), std::uint64_t{1} << 20);
+    EXPECT_LT(reader.BytesSourceReceived(), std::uint64_t{1} << 20);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-    std::cout << "[ figures  ] 1 GiB from Python's server: " << reader.SystemReads() << " request, "
-              << reader.BytesFetched() << " bytes received before the cut\n";
+    std::cout << "[ figures  ] 1 GiB from Python's server: " << reader.SourceFetches() << " request, "
+              << reader.BytesSourceReceived() << " bytes received before the cut\n";
 }
 
 TEST_F(HttpSourceTest, ARedirectChainIsFollowed) {
@@ -227,7 +227,7 @@ TEST_F(HttpSourceTest, TheBudgetCountsTheBytesThatArrive) {
         char bytes[12];
         try {
             file.Read(bytes, sizeof bytes);
-            ADD_FAILURE() << "read 12 bytes at 40 MiB after " << file.BytesFetched() << " bytes";
+            ADD_FAILURE() << "read 12 bytes at 40 MiB after " << file.BytesSourceReceived() << " bytes";
         } catch (const FileException& failure) {
             EXPECT_EQ(failure.cause(), FileException::Cause::ReadError);
             EXPECT_NE(failure.reason().find("gave up after"), std::string::npos) << failure.what();
@@ -235,7 +235,7 @@ TEST_F(HttpSourceTest, TheBudgetCountsTheBytesThatArrive) {
             EXPECT_TRUE(failure.budgetSpent());
         }
         // The budget, and at most the one block of libcurl's that would have passed it.
-        EXPECT_LE(file.BytesFetched(), options.maxBytes + 16 * 1024);
+        EXPECT_LE(file.BytesSourceReceived(), options.maxBytes + 16 * 1024);
     }
 }
 

@@ -52,7 +52,7 @@ private:
 class BytesObserver : public InspectionObserver {
 public:
     void OnStreamsRead(const AviHeaderReader& reader, std::int32_t, const StreamInfo*, const StreamInfo* time) override {
-        bytesRead = reader.BytesRead();
+        bytesRead = reader.BytesDelivered();
         timeStream = time;
     }
     std::uint64_t bytesRead = 0;

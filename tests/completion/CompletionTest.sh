@@ -5,10 +5,10 @@ set -uo pipefail
 source "$1"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch" && mkdir sub && touch a.avi b.AVI c.txt list
+cd "$scratch" && mkdir sub && touch a.avi b.AVI c.txt list 'sub/my video.avi' 'sub/my notes.txt'
 failures=0
 
-# complete LINE: what the function offers for LINE, split into words as bash splits them.
+# complete LINE: what the function offers for LINE, one candidate a line, sorted.
 complete_line() {
     local line=$1
     COMP_LINE=$line COMP_POINT=${#line}
@@ -19,12 +19,12 @@ complete_line() {
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMPREPLY=()
     _kelvara_report 2>/dev/null
-    printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd' '
+    [ ${#COMPREPLY[@]} -eq 0 ] || printf '%s\n' "${COMPREPLY[@]}" | sort
 }
 
 expect() {
     local got
-    got=$(complete_line "$1")
+    got=$(complete_line "$1" | paste -sd' ')
     if [ "$got" != "$2" ]; then
         echo "completion of '$1': got '$got', expected '$2'" >&2
         failures=$((failures + 1))
@@ -42,6 +42,17 @@ expect 'kelvara-report --files-from=l' 'list'
 expect 'kelvara-report --files-from ' "- a.avi b.AVI c.txt list sub"
 expect 'kelvara-report ' 'a.avi b.AVI sub'
 expect 'kelvara-report -r s' 'sub'
+expect 'kelvara-report --ti' '--timeout='
+expect 'kelvara-report --con' '--connect-timeout='
+expect 'kelvara-report --timeout=' ''
+expect 'kelvara-report --connect-timeout ' ''
+
+# A name with a space is one candidate, not two.
+got=$(complete_line 'kelvara-report sub/my')
+if [ "$got" != 'sub/my video.avi' ]; then
+    echo "completion of 'kelvara-report sub/my': got $(printf '[%s]' "$got"), expected one candidate 'sub/my video.avi'" >&2
+    failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures completion checks failed" >&2

@@ -91,12 +91,12 @@ TEST_F(HeaderDetailsCommandTest, FollowsCopyAndSelectAllAndIsOnlyThereForAReport
     Open(good.path());
     EXPECT_TRUE(dialog.headerDetailsAction()->isEnabled());
     ASSERT_TRUE(dialog.shownFacts().has_value());
-    EXPECT_EQ(dialog.shownFacts()->depth.streams.at(0).name, "Main video");
+    EXPECT_EQ(dialog.shownFacts()->streams.at(0).depth->name, "Main video");
     // A file that gets a message leaves the report, and its facts, as they were.
     Open(notAvi.path());
     EXPECT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(dialog.headerDetailsAction()->isEnabled());
-    EXPECT_EQ(dialog.shownFacts()->depth.streams.at(0).name, "Main video");
+    EXPECT_EQ(dialog.shownFacts()->streams.at(0).depth->name, "Main video");
 
     EXPECT_EQ(ClosingModals([&] { dialog.headerDetailsAction()->trigger(); }),
               std::vector<std::string>{"kelvara::app::HeaderDetailsDialog"});
@@ -296,6 +296,36 @@ TEST(HeaderDetailsDialogTest, TextsAreUtf8ElseWindows1252AndTheTreeIsNamed) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Header details"));
+}
+
+// One row says why the depth facts stop short: here, a file cut inside its movi list.
+TEST(HeaderDetailsDialogTest, SaysWhyTheFactsAreIncomplete) {
+    samples::FileLayout layout;
+    layout.streams = {samples::VideoStream("XVID", 25, 1, 250)};
+    layout.moviPayload = 5000;
+    std::vector<std::uint8_t> bytes = samples::BuildAvi(layout);
+    TempFile whole(bytes);
+    bytes.resize(bytes.size() - 2000);
+    TempFile cut(bytes);
+    for (const TempFile* file : {&whole, &cut}) {
+        RichTextDocument view;
+        RecordingSink messages;
+        facts::FactsCollector collector;
+        OpenAviFile(file->path().c_str(), view, messages, kApplicationName, &collector);
+        ASSERT_TRUE(collector.facts.has_value());
+        HeaderDetailsDialog details(*collector.facts);
+        const QTreeWidgetItem* row = Child(Section(details.tree(), QStringLiteral("File")), QStringLiteral("Facts incomplete"));
+        if (file == &whole) {
+            EXPECT_EQ(row, nullptr);
+        } else {
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(row->text(1).startsWith(QStringLiteral("the file ends before"))) << row->text(1).toStdString();
+        }
+        // Cut inside movi, the index may still be there: it is unknown, not "none".
+        const QTreeWidgetItem* index = Child(Section(details.tree(), QStringLiteral("Index")), QStringLiteral("Index chunk (idx1)"));
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(index->text(1), file == &whole ? QStringLiteral("yes") : QStringLiteral("unknown (its place was not read)"));
+    }
 }
 
 }  // namespace
