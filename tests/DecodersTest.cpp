@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,9 @@ struct DecoderCase {
     const char* codec;       // FFmpeg's codec and decoder
     const char* decoder;
 };
+
+// The case's name in test listings, not its bytes.
+void PrintTo(const DecoderCase& test, std::ostream* out) { *out << test.name; }
 
 class DecoderLookupTest : public ::testing::TestWithParam<DecoderCase> {
 protected:
