@@ -37,8 +37,6 @@
 #include "decoders/DecoderModule.h"
 #include "decoders/FfmpegModule.h"
 
-extern "C" __attribute__((visibility("default"))) const KelvaraDecoderTable* kelvara_decoder_table_v1(void);
-
 namespace {
 
 std::uint16_t Le16(const unsigned char* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
@@ -320,8 +318,9 @@ void KelvaraDecoderSession::AskGStreamer(const Stream& stream, Answer& answer) {
 
 // The FFmpeg part lies beside this module.
 void KelvaraDecoderSession::LoadFfmpeg() {
+    static const char anchor = 0;  // any address in this module
     Dl_info self{};
-    if (::dladdr(reinterpret_cast<void*>(&kelvara_decoder_table_v1), &self) == 0 || self.dli_fname == nullptr) {
+    if (::dladdr(&anchor, &self) == 0 || self.dli_fname == nullptr) {
         ffmpegProblem = "the decoder module's own place is unknown";
         return;
     }
