@@ -32,13 +32,7 @@ namespace {
 
 using facts::FieldValue;
 using facts::Fields;
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+using facts::Overloaded;
 
 // Texts from the file as every front end reads them: UTF-8, else Windows-1252.
 QString FromFile(const std::string& text) { return QString::fromStdString(platform::FileTextToUtf8(text)); }

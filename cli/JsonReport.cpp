@@ -24,13 +24,6 @@ using platform::FileTextToUtf8;  // texts and names from files, as every front e
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 Json ToJson(const FieldValue& value) {
     return std::visit(Overloaded{[](const Null&) { return Json(nullptr); },
                                  [](const Flags& flags) {
