@@ -1,6 +1,7 @@
 // kelvara-report --decoders as a child process: the JSON and --details answers, a registry
 // without plugins, APT without package lists, a missing module, and which libraries a run maps.
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -335,6 +336,57 @@ TEST_F(DecodersCliTest, WithoutFfmpegGStreamerStillAnswers) {
     EXPECT_EQ(div3["playable"], true);
     EXPECT_EQ(json["streams"][2]["decoders"]["needed"], false);  // PCM, from GStreamer's caps
     EXPECT_EQ(json["findings"], Json::array());
+}
+
+// As an install without the recommended libraries: each one in turn hidden from the loader (a
+// mount of its own over the library file, in a mount namespace of the run's own; root only).
+TEST_F(DecodersCliTest, WithoutALibraryTheAnswerNamesIt) {
+    if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "hiding a system library needs root and mount namespaces";
+    }
+    // The machine's multiarch folder, from where the module lies below the prefix.
+    const std::string fromBin = KELVARA_DECODER_MODULE_FROM_BINDIR;  // ../lib/TRIPLET/kelvara/...
+    const std::string triplet = fromBin.substr(7, fromBin.find('/', 7) - 7);
+    // The library by its SONAME, "libavformat.so.59", as the loader names it.
+    const auto installed = [&](const std::string& prefix) {
+        for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/" + triplet)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && name.find('.', prefix.size()) == std::string::npos) {
+                return entry.path().string();
+            }
+        }
+        return std::string();
+    };
+    // FFmpeg is unavailable either way: without GStreamer the decoder module itself cannot be
+    // loaded, and it is what loads FFmpeg's module.
+    const struct {
+        const char* library;
+        bool gstreamerAnswers;
+    } cases[] = {
+        {"libgstreamer-1.0.so.", false},
+        {"libavformat.so.", true},
+    };
+    const Json reference = Json::parse(RunReport({"--json", file}).out);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.library);
+        const std::string library = installed(test.library);
+        ASSERT_FALSE(library.empty());
+        const ToolRun run = RunProgram("/usr/bin/unshare", {"-m", "sh", "-c",
+                                                            "mount --bind /dev/null " + library + " && exec " +
+                                                                KELVARA_REPORT_PATH + " --json --decoders " + file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        Json json = Json::parse(run.out);
+        const Json& div3 = json["streams"][0]["decoders"];
+        const std::string name = std::filesystem::path(library).filename().string();
+        if (test.gstreamerAnswers) {
+            EXPECT_EQ(div3["gstreamer"]["elements"][0]["name"], "avdec_msmpeg4");
+        } else {
+            EXPECT_NE(div3["gstreamer"]["unavailable"].get<std::string>().find(name), std::string::npos) << div3;
+        }
+        EXPECT_NE(div3["ffmpeg"]["unavailable"].get<std::string>().find(name), std::string::npos) << div3;
+        for (Json& stream : json["streams"]) stream.erase("decoders");
+        EXPECT_EQ(json, reference);
+    }
 }
 
 }  // namespace
