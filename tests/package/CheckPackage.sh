@@ -110,7 +110,7 @@ module="$scratch/root/$module_path"
 read_hardened_elf "$module" "the web module"
 grep -q 'NEEDED.*libcurl\.so\.4' <<<"$dynamic" || fail "the web module does not use the system's libcurl"
 exported=$(awk '$7 != "UND" && $5 != "LOCAL" {print $8}' <<<"$symbols" | grep -i kelvara || true)
-[ "$exported" = "kelvara_web_functions_v2" ] || fail "the web module exports: $exported"
+[ "$exported" = "kelvara_web_functions_v3" ] || fail "the web module exports: $exported"
 # The unpacked program finds the unpacked module: an address without a host is refused by the
 # module's own check, not for want of the module.
 web_error=$("$report" http:///a.avi 2>&1 >/dev/null || true)
