@@ -38,6 +38,8 @@ CC=clang CXX=clang++ bash scripts/build.sh build-asan \
   -DKELVARA_SANITIZE=ON -DKELVARA_FUZZ=ON -DKELVARA_BENCH=OFF \
   -DKELVARA_FUZZ_SECONDS="${KELVARA_FUZZ_SECONDS:-60}"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
+# What GLib, GStreamer, APT and the windowing system keep until the process ends is theirs.
+export LSAN_OPTIONS=suppressions=$PWD/tests/gui/lsan-system.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_ctest build-asan sanitizers || status=1
 
