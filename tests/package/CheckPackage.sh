@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks what a user gets from it: the file list, the
-# dependencies, the validators of the desktop entry, the metadata and the manual pages,
-# lintian, and the unpacked kelvara-report at work.
+# Builds the Debian packages and checks what a user gets from them: the file lists, the
+# dependencies (kelvara-report's without Qt), the validators of the desktop entry, the metadata
+# and the manual pages, lintian for each package, and the unpacked kelvara-report at work.
 # Usage: CheckPackage.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1 app_id=$2 version=$3
@@ -10,33 +10,60 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null 2>&1) || fail "cpack failed"
-deb=$(ls "$scratch"/out/kelvara_"$version"_*.deb)
-echo "package: $(basename "$deb")"
+deb_of() { ls "$scratch"/out/"$1"_"$version"_*.deb 2>/dev/null || fail "no package $1: $(ls "$scratch/out")"; }
+desktop_deb=$(deb_of kelvara) report_deb=$(deb_of kelvara-report)
+debs=$(ls "$scratch"/out/*.deb)
+echo "package: $(cd "$scratch/out" && echo *.deb)"
 
-listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/bin/kelvara ./usr/bin/kelvara-report \
-    "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
-    "./usr/share/icons/hicolor/16x16/apps/$app_id.png" "./usr/share/icons/hicolor/32x32/apps/$app_id.png" \
-    "./usr/share/icons/hicolor/48x48/apps/$app_id.png" \
-    ./usr/share/man/man1/kelvara.1.gz ./usr/share/man/man1/kelvara-report.1.gz \
-    ./usr/share/bash-completion/completions/kelvara-report \
-    ./usr/share/doc/kelvara/copyright ./usr/share/doc/kelvara/changelog.gz; do
-  grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
+has_files() {  # DEB PATH...
+  local deb=$1 listing
+  listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
+  shift
+  for path; do grep -qxF "$path" <<<"$listing" || fail "$(basename "$deb") lacks $path"; done
+}
+for deb in $debs; do
+  name=$(dpkg-deb -f "$deb" Package)
+  has_files "$deb" "./usr/share/doc/$name/copyright" "./usr/share/doc/$name/changelog.gz"
+  outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -vE '^\./(usr/.*)?$' || true)
+  [ -z "$outside" ] || fail "$name has files outside /usr: $outside"
 done
+has_files "$desktop_deb" ./usr/bin/kelvara \
+  "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
+  "./usr/share/icons/hicolor/16x16/apps/$app_id.png" "./usr/share/icons/hicolor/32x32/apps/$app_id.png" \
+  "./usr/share/icons/hicolor/48x48/apps/$app_id.png" ./usr/share/man/man1/kelvara.1.gz
+has_files "$report_deb" ./usr/bin/kelvara-report ./usr/share/man/man1/kelvara-report.1.gz \
+  ./usr/share/bash-completion/completions/kelvara-report
+# Each program in one package only.
+! dpkg-deb -c "$desktop_deb" | grep -qE 'kelvara-report|kelvara-web' || fail "the desktop package carries kelvara-report's files"
+! dpkg-deb -c "$report_deb" | grep -qE '/bin/kelvara$|applications/|metainfo/|icons/' || fail "kelvara-report carries the desktop's files"
+
 # kelvara-report's web module: a private library in the package's own folder, not executable.
+listing=$(dpkg-deb -c "$report_deb" | awk '{print $6}')
 module_path=$(grep -E '^\./usr/lib/(.*/)?kelvara/kelvara-web\.so$' <<<"$listing" || true)
 [ -n "$module_path" ] || fail "the package lacks the web module: $(grep kelvara-web <<<"$listing" || echo none)"
-module_mode=$(dpkg-deb -c "$deb" | awk -v p="$module_path" '$6 == p {print $1}')
+module_mode=$(dpkg-deb -c "$report_deb" | awk -v p="$module_path" '$6 == p {print $1}')
 [ "$module_mode" = "-rw-r--r--" ] || fail "the web module's mode is $module_mode"
-outside=$(grep -vE '^\./(usr/.*)?$' <<<"$listing" || true)
-[ -z "$outside" ] || fail "files outside /usr: $outside"
 
-depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-liberation libqt6widgets6 libc6 libcurl4 desktop-file-utils; do
-  grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+depends=$(dpkg-deb -f "$desktop_deb" Depends)
+for needed in fonts-liberation libqt6widgets6 libc6 desktop-file-utils; do
+  grep -q "$needed" <<<"$depends" || fail "kelvara's Depends lacks $needed: $depends"
 done
+report_depends=$(dpkg-deb -f "$report_deb" Depends)
+for needed in libc6 libcurl4; do
+  grep -q "$needed" <<<"$report_depends" || fail "kelvara-report's Depends lacks $needed: $report_depends"
+done
+# What installing kelvara-report alone brings: the closure of its dependencies, as Debian's
+# package lists resolve it (whatever this machine already has), holds no Qt, GStreamer, FFmpeg
+# or graphical library.
+closure=$(sed 's/([^)]*)//g; s/|/,/g; s/,/\n/g' <<<"$report_depends" | awk '{print $1}' | grep . |
+  xargs apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances 2>/dev/null | grep -v '^ ' | sort -u)
+[ "$(wc -l <<<"$closure")" -gt 5 ] || fail "apt-cache resolves no dependencies for kelvara-report: $closure"
+heavy=$(grep -E '^(libqt|qt6|libgst|gstreamer|libav|libsw|libx11|libgl|libegl|libwayland|fonts-)' <<<"$closure" || true)
+[ -z "$heavy" ] || fail "kelvara-report pulls in: $(tr '\n' ' ' <<<"$heavy")"
+echo "package: kelvara-report brings $(wc -l <<<"$closure") packages at most, none of Qt, GStreamer or FFmpeg"
 
-dpkg-deb -x "$deb" "$scratch/root"
+for deb in $debs; do dpkg-deb -x "$deb" "$scratch/root"; done
 entry="$scratch/root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$entry" || fail "desktop entry"
 # All the files chosen go to one program, whose own windows then stand side by side (%f would
@@ -49,7 +76,7 @@ for type in video/x-msvideo video/vnd.avi video/avi video/msvideo video/x-avi; d
   grep -qE "^$type=(.*;)?$app_id\.desktop;" "$scratch/root/usr/share/applications/mimeinfo.cache" ||
     fail "the media-type cache does not list the program for $type"
 done
-defaults=$(grep -E '(mimeapps\.list|defaults\.list)$' <<<"$listing" || true)
+defaults=$(dpkg-deb -c "$desktop_deb" | grep -E '(mimeapps\.list|defaults\.list)$' || true)
 [ -z "$defaults" ] || fail "the package sets default applications: $defaults"
 grep -q "<mediatype>video/x-msvideo</mediatype>" "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "the metadata names no media type"
@@ -108,6 +135,8 @@ web_error=$("$report" http:///a.avi 2>&1 >/dev/null || true)
 expected=$'  General:\n\tType:\t\t\tAVI\n\tStreams:\t\t2\n\tTime:\t\t\t0:03:00\n\t\n  Stream 1:\n\tType:\t\t\tVideo\n\tFrame Size:\t\t640x480\n\tFps:\t\t\t29.970\n\tCompression:\tXviD MPEG-4 Codec\n\tCompany:\t\tXvid Development Team\n\t\n  Stream 2:\n\tType:\t\t\tAudio\n\tSampling Rate:\t44100 Hz\n\tChannels:\t\t2\n\tCompression:\tFraunhofer IIS-A MPEG Layer 3\n\tCompany:\t\tFraunhofer-Gesellschaft\n\t'
 [ "$("$report" "$scratch/sample.avi"; echo x)" = "${expected}x" ] || fail "the unpacked kelvara-report reports the sample differently"
 
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 ||
-  fail "lintian: $(cat "$scratch/lintian")"
+for deb in $debs; do
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 ||
+    fail "lintian $(basename "$deb"): $(cat "$scratch/lintian")"
+done
 echo "package: all checks passed"
