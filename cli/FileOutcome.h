@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "facts/FileFacts.h"
+#include "platform/ByteSource.h"
 #include "report/RichTextDocument.h"
 
 namespace kelvara::cli {
@@ -37,6 +39,8 @@ std::string_view OutcomeCode(int status);
 
 // One inspection of `path`, as given; never throws for anything the file does.
 FileOutcome InspectFile(const char* path, bool withFacts);
+// The same over bytes from elsewhere; `name` stands for the path in messages.
+FileOutcome InspectSource(std::unique_ptr<platform::ByteSource> source, const char* name, bool withFacts);
 
 // The path as it may be shown: a web address without its user name and password.
 std::string ShownPath(const std::string& path);

@@ -1,0 +1,169 @@
+// The C face of the core: every call catches what the core throws, so no exception and no C++
+// object crosses into the caller.
+#include "kelvara/kelvara.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "cli/FileOutcome.h"
+#include "cli/JsonReport.h"
+#include "platform/ByteSource.h"
+#include "platform/FileException.h"
+#include "report/OpenAviFile.h"
+
+struct kelvara_inspection {
+    kelvara_outcome outcome = KELVARA_READ_ERROR;
+    std::string message;
+    std::string reason;
+    std::string report;
+    std::string json;
+};
+
+namespace {
+
+using kelvara::platform::ByteSource;
+using kelvara::platform::FileException;
+
+// Bytes in the caller's memory, valid for the call.
+class MemorySource final : public ByteSource {
+public:
+    MemorySource(const void* data, std::size_t size) : data_(static_cast<const std::byte*>(data)), size_(size) {}
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> destination) override {
+        ++fetches_;
+        if (offset >= size_ || data_ == nullptr) return 0;
+        const std::size_t count = std::min<std::uint64_t>(destination.size(), size_ - offset);
+        std::memcpy(destination.data(), data_ + offset, count);
+        bytesFetched_ += count;
+        return count;
+    }
+    std::uint64_t Size() override { return size_; }
+    void Close() override {}
+
+private:
+    const std::byte* data_;
+    std::size_t size_;
+};
+
+// The caller's reader. Whatever it returns is checked: an error, more than asked for, or an
+// end before its size is a read error, as a failing disk would be.
+class ReaderSource final : public ByteSource {
+public:
+    explicit ReaderSource(const kelvara_reader& reader) : reader_(reader) {}
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> destination) override {
+        if (offset >= reader_.size) return 0;
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(destination.size(), reader_.size - offset));
+        std::size_t got = 0;
+        while (got < wanted) {
+            ++fetches_;
+            const std::int64_t n = reader_.read_at(reader_.user, offset + got, destination.data() + got, wanted - got);
+            if (n < 0) throw FileException(FileException::Cause::ReadError, std::string("the reader failed"), "");
+            if (static_cast<std::uint64_t>(n) > wanted - got) {
+                throw FileException(FileException::Cause::ReadError, std::string("the reader gave more bytes than asked for"), "");
+            }
+            if (n == 0) {
+                throw FileException(FileException::Cause::ReadError, std::string("the reader ended before its size"), "");
+            }
+            got += static_cast<std::size_t>(n);
+            bytesFetched_ += static_cast<std::uint64_t>(n);
+        }
+        return got;
+    }
+    std::uint64_t Size() override { return reader_.size; }
+    void Close() override {}
+
+private:
+    kelvara_reader reader_;
+};
+
+kelvara_inspection* Finish(const char* path, const kelvara::cli::FileOutcome& outcome) {
+    auto inspection = std::make_unique<kelvara_inspection>();
+    inspection->outcome = static_cast<kelvara_outcome>(outcome.status);
+    inspection->message = outcome.message;
+    inspection->reason = outcome.reason;
+    if (outcome.status == kelvara::cli::kStatusOk) inspection->report = outcome.report.PlainText();
+    inspection->json = kelvara::cli::JsonReport(kelvara::cli::JsonReport::Form::Object).Entry(path, outcome);
+    return inspection.release();
+}
+
+template <class Inspect>
+kelvara_inspection* Run(const char* path, const Inspect& inspect) noexcept {
+    try {
+        return Finish(path, inspect());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    } catch (const std::exception& error) {
+        // InspectFile keeps what the file does inside the outcome; anything else is this
+        // file's read error too.
+        try {
+            return Finish(path, kelvara::cli::FileErrorOutcome(error.what(), false));
+        } catch (...) {
+            return nullptr;
+        }
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+}  // namespace
+
+extern "C" {
+
+kelvara_inspection* kelvara_inspect_path(const char* path, unsigned flags) {
+    const char* name = path != nullptr ? path : "";
+    return Run(name, [&] { return kelvara::cli::InspectFile(name, (flags & KELVARA_FACTS) != 0); });
+}
+
+kelvara_inspection* kelvara_inspect_memory(const void* data, std::size_t size, unsigned flags) {
+    return Run("", [&] {
+        return kelvara::cli::InspectSource(std::make_unique<MemorySource>(data, size), "", (flags & KELVARA_FACTS) != 0);
+    });
+}
+
+kelvara_inspection* kelvara_inspect_reader(const kelvara_reader* reader, unsigned flags) {
+    return Run("", [&] {
+        if (reader == nullptr || reader->read_at == nullptr) {
+            kelvara::cli::FileOutcome outcome;
+            outcome.status = kelvara::cli::kStatusCantOpen;
+            outcome.message = kelvara::kCantOpenMessage;
+            outcome.reason = "no reader";
+            return outcome;
+        }
+        return kelvara::cli::InspectSource(std::make_unique<ReaderSource>(*reader), "", (flags & KELVARA_FACTS) != 0);
+    });
+}
+
+kelvara_outcome kelvara_outcome_of(const kelvara_inspection* inspection) {
+    return inspection != nullptr ? inspection->outcome : KELVARA_READ_ERROR;
+}
+
+const char* kelvara_message(const kelvara_inspection* inspection) {
+    return inspection != nullptr && inspection->outcome != KELVARA_OK ? inspection->message.c_str() : nullptr;
+}
+
+const char* kelvara_reason(const kelvara_inspection* inspection) {
+    return inspection != nullptr ? OrNull(inspection->reason) : nullptr;
+}
+
+const char* kelvara_report_text(const kelvara_inspection* inspection) {
+    return inspection != nullptr && inspection->outcome == KELVARA_OK ? inspection->report.c_str() : nullptr;
+}
+
+const char* kelvara_json(const kelvara_inspection* inspection) {
+    return inspection != nullptr ? inspection->json.c_str() : nullptr;
+}
+
+void kelvara_free(kelvara_inspection* inspection) { delete inspection; }
+
+const char* kelvara_version(void) { return KELVARA_VERSION; }
+
+}  // extern "C"
