@@ -37,6 +37,33 @@ has_files "$report_deb" ./usr/bin/kelvara-report ./usr/share/man/man1/kelvara-re
 ! dpkg-deb -c "$desktop_deb" | grep -qE 'kelvara-report|kelvara-web' || fail "the desktop package carries kelvara-report's files"
 ! dpkg-deb -c "$report_deb" | grep -qE '/bin/kelvara$|applications/|metainfo/|icons/' || fail "kelvara-report carries the desktop's files"
 
+# The library, named after its SONAME, in the multiarch folder; what building against it needs;
+# the Python module in Debian's folder for every Python 3.
+lib_deb=$(deb_of libkelvara1) dev_deb=$(deb_of libkelvara-dev) python_deb=$(deb_of python3-kelvara)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+has_files "$lib_deb" "./usr/lib/$multiarch/libkelvara.so.1" "./usr/lib/$multiarch/libkelvara.so.1.0.0"
+has_files "$dev_deb" ./usr/include/kelvara/kelvara.h "./usr/lib/$multiarch/libkelvara.so" \
+  "./usr/lib/$multiarch/pkgconfig/kelvara.pc" "./usr/lib/$multiarch/cmake/Kelvara/KelvaraConfig.cmake" \
+  ./usr/share/man/man3/kelvara.3.gz
+has_files "$python_deb" ./usr/lib/python3/dist-packages/kelvara/__init__.py \
+  ./usr/lib/python3/dist-packages/kelvara/__init__.pyi ./usr/lib/python3/dist-packages/kelvara/py.typed
+dpkg-deb -c "$python_deb" | grep -qE '/dist-packages/kelvara/_kelvara\.cpython-[0-9]+-[^/]*\.so$' ||
+  fail "python3-kelvara lacks its extension"
+! dpkg-deb -c "$dev_deb" | awk '{print $6}' | grep -q 'libkelvara\.so\.1' || fail "libkelvara-dev carries the library itself"
+for deb in "$dev_deb" "$python_deb"; do
+  grep -qxF "libkelvara1 (= $version)" <<<"$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ //')" ||
+    fail "$(basename "$deb") does not depend on this libkelvara1: $(dpkg-deb -f "$deb" Depends)"
+done
+# The ABI: the symbols file lists exactly what the library exports (dpkg-gensymbols fails on any
+# symbol that is new or gone), and the shlibs and the ldconfig trigger come with it.
+dpkg-deb -x "$lib_deb" "$scratch/lib"
+dpkg-deb -e "$lib_deb" "$scratch/lib-control"
+(cd "$scratch/lib" && dpkg-gensymbols -v"$version" -plibkelvara1 -e"$scratch/lib/usr/lib/$multiarch/libkelvara.so.1.0.0" \
+  -I"$scratch/lib-control/symbols" -O"$scratch/symbols" -c4 >"$scratch/gensymbols" 2>&1) ||
+  fail "the library's symbols differ from its symbols file: $(cat "$scratch/gensymbols")"
+grep -qxF "libkelvara 1 libkelvara1 (>= $version)" "$scratch/lib-control/shlibs" || fail "shlibs: $(cat "$scratch/lib-control/shlibs")"
+grep -qxF "activate-noawait ldconfig" "$scratch/lib-control/triggers" || fail "libkelvara1 has no ldconfig trigger"
+
 # kelvara-report's web module: a private library in the package's own folder, not executable.
 listing=$(dpkg-deb -c "$report_deb" | awk '{print $6}')
 module_path=$(grep -E '^\./usr/lib/(.*/)?kelvara/kelvara-web\.so$' <<<"$listing" || true)
