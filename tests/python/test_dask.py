@@ -1,10 +1,12 @@
-"""The README's Dask scan, on a LocalCluster of two worker processes, against kelvara-report
---json-lines over the same list."""
+"""The README's Dask scan, and a map on a LocalCluster of two worker processes, against
+kelvara-report --json-lines over the same list."""
 
 import json
 import os
+import pathlib
+import subprocess
+import sys
 
-import dask.bag
 import distributed
 import pytest
 
@@ -45,11 +47,30 @@ def test_client_map_gives_what_kelvara_report_gives(client, file_list):
     assert len(client.scheduler_info()["workers"]) == 2
 
 
-def test_a_bag_writes_json_lines_like_kelvara_report(client, file_list, tmp_path):
+def readme_block(marker):
+    """The code block that follows the README's comment `marker`."""
+    readme = (pathlib.Path(__file__).parents[2] / "README.md").read_text()
+    after = readme[readme.index(f"<!-- {marker}"):]
+    start = after.index("```python\n") + len("```python\n")
+    return after[start:after.index("```\n", start)]
+
+
+def test_the_readme_example_writes_what_kelvara_report_writes(file_list, tmp_path):
     listing, expected = file_list
-    paths = listing.read_text().splitlines()
-    bag = dask.bag.from_sequence(paths, npartitions=4).map(lambda path: json.dumps(kelvara.inspect(path).facts))
-    bag.to_textfiles(str(tmp_path / "scan-*.jsonl"))
-    lines = [line for name in sorted(os.listdir(tmp_path)) if name.startswith("scan-")
-             for line in (tmp_path / name).read_text().splitlines()]
-    assert sorted((json.loads(line) for line in lines), key=lambda facts: facts["path"]) == expected
+    folder = tmp_path / "run"
+    folder.mkdir()
+    (folder / "files.txt").write_text(listing.read_text())
+    (folder / "scan.py").write_text(readme_block("dask-example"))
+    run = subprocess.run([sys.executable, "scan.py"], cwd=folder, capture_output=True, text=True,
+                         timeout=240)
+    assert run.returncode == 0, run.stderr
+    assert "streamCount" in run.stdout  # the DataFrame's header
+
+    def sorted_lines(names):
+        lines = [line for name in names for line in (folder / name).read_text().splitlines()]
+        return sorted((json.loads(line) for line in lines), key=lambda facts: facts["path"])
+
+    assert sorted_lines(["scan.jsonl"]) == expected
+    bag_files = sorted(name for name in os.listdir(folder) if name.startswith("bag-"))
+    assert len(bag_files) > 1  # written by the partitions, one file each
+    assert sorted_lines(bag_files) == expected
