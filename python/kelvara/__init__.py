@@ -91,15 +91,18 @@ def inspect(source):
         return Inspection(*_kelvara.inspect_path(source, flags))
     if isinstance(source, io.TextIOBase):
         raise TypeError("kelvara.inspect needs a binary file object, not a text one")
+    # Data first: an mmap has seek and read too, but is walked faster, and without the GIL, as data.
+    try:
+        memoryview(source).release()
+    except TypeError:
+        pass
+    else:
+        return Inspection(*_kelvara.inspect_buffer(source, flags))
     if _is_file_object(source):
         size = source.seek(0, io.SEEK_END)
         if size is None:  # some file objects' seek() gives nothing back
             size = source.tell()
         use_readinto = callable(getattr(source, "readinto", None))
         return Inspection(*_kelvara.inspect_file(source, size, use_readinto, flags))
-    try:
-        memoryview(source).release()
-    except TypeError:
-        raise TypeError("kelvara.inspect takes a path (str, bytes, os.PathLike), bytes-like data "
-                        f"or a binary file object, not {type(source).__name__}") from None
-    return Inspection(*_kelvara.inspect_buffer(source, flags))
+    raise TypeError("kelvara.inspect takes a path (str, bytes, os.PathLike), bytes-like data "
+                    f"or a binary file object, not {type(source).__name__}")

@@ -4,6 +4,7 @@ objects and threads."""
 import concurrent.futures
 import errno
 import io
+import mmap
 import os
 import pathlib
 import subprocess
@@ -66,7 +67,7 @@ class ReadOnlyFile(io.RawIOBase):
     readinto = None
 
 
-@pytest.mark.parametrize("form", ["str", "bytes path", "PathLike", "bytes data", "bytearray",
+@pytest.mark.parametrize("form", ["str", "bytes path", "PathLike", "bytes data", "bytearray", "mmap",
                                   "open()", "read() only", "zip stored", "zip deflated"])
 def test_every_form_answers_as_kelvara_report(samples, tmp_path, form):
     for name, path in samples.items():
@@ -80,6 +81,9 @@ def test_every_form_answers_as_kelvara_report(samples, tmp_path, form):
             check_like_report(kelvara.inspect(memoryview(read(path))), path, same_path=False)
         elif form == "bytearray":
             check_like_report(kelvara.inspect(bytearray(read(path))), path, same_path=False)
+        elif form == "mmap":
+            with open(path, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as m:
+                check_like_report(kelvara.inspect(m), path, same_path=False)
         elif form == "open()":
             with open(path, "rb") as f:
                 check_like_report(kelvara.inspect(f), path, same_path=False)
