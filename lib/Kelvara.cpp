@@ -3,6 +3,7 @@
 #include "kelvara/kelvara.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <span>
 #include <string>
 #include <utility>
+
+#include <locale.h>
 
 #include "cli/FileOutcome.h"
 #include "cli/JsonReport.h"
@@ -93,8 +96,30 @@ kelvara_inspection* Finish(const char* path, const kelvara::cli::FileOutcome& ou
     return inspection.release();
 }
 
+// The report's numbers ("29.970") are printf's, which follow the thread's LC_NUMERIC; a host
+// program may have set its own (Qt and GTK do). The inspection runs in the C locale on the
+// calling thread alone, and the thread's own comes back after.
+class CLocaleScope {
+public:
+    CLocaleScope() : previous_(CLocale() != locale_t{} ? ::uselocale(CLocale()) : locale_t{}) {}
+    ~CLocaleScope() {
+        if (previous_ != locale_t{}) ::uselocale(previous_);
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    // Made once, by whichever thread comes first (a function-local static), never changed.
+    static locale_t CLocale() {
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+        return c;
+    }
+    locale_t previous_;
+};
+
 template <class Inspect>
 kelvara_inspection* Run(const char* path, const Inspect& inspect) noexcept {
+    const CLocaleScope locale;
     try {
         return Finish(path, inspect());
     } catch (const std::bad_alloc&) {
