@@ -34,8 +34,10 @@ has_files "$desktop_deb" ./usr/bin/kelvara \
 has_files "$report_deb" ./usr/bin/kelvara-report ./usr/share/man/man1/kelvara-report.1.gz \
   ./usr/share/bash-completion/completions/kelvara-report
 # Each program in one package only.
-! dpkg-deb -c "$desktop_deb" | grep -qE 'kelvara-report|kelvara-web' || fail "the desktop package carries kelvara-report's files"
-! dpkg-deb -c "$report_deb" | grep -qE '/bin/kelvara$|applications/|metainfo/|icons/' || fail "kelvara-report carries the desktop's files"
+# (Listings go into variables first: grep -q stops reading early, which pipefail would count.)
+files_of() { dpkg-deb -c "$1" | awk '{print $6}'; }
+! grep -qE 'kelvara-report|kelvara-web' <<<"$(files_of "$desktop_deb")" || fail "the desktop package carries kelvara-report's files"
+! grep -qE '/bin/kelvara$|applications/|metainfo/|icons/' <<<"$(files_of "$report_deb")" || fail "kelvara-report carries the desktop's files"
 
 # The library, named after its SONAME, in the multiarch folder; what building against it needs;
 # the Python module in Debian's folder for every Python 3.
@@ -47,9 +49,9 @@ has_files "$dev_deb" ./usr/include/kelvara/kelvara.h "./usr/lib/$multiarch/libke
   ./usr/share/man/man3/kelvara.3.gz
 has_files "$python_deb" ./usr/lib/python3/dist-packages/kelvara/__init__.py \
   ./usr/lib/python3/dist-packages/kelvara/__init__.pyi ./usr/lib/python3/dist-packages/kelvara/py.typed
-dpkg-deb -c "$python_deb" | grep -qE '/dist-packages/kelvara/_kelvara\.cpython-[0-9]+-[^/]*\.so$' ||
+grep -qE '/dist-packages/kelvara/_kelvara\.cpython-[0-9]+-[^/]*\.so$' <<<"$(files_of "$python_deb")" ||
   fail "python3-kelvara lacks its extension"
-! dpkg-deb -c "$dev_deb" | awk '{print $6}' | grep -q 'libkelvara\.so\.1' || fail "libkelvara-dev carries the library itself"
+! grep -q 'libkelvara\.so\.1' <<<"$(files_of "$dev_deb")" || fail "libkelvara-dev carries the library itself"
 for deb in "$dev_deb" "$python_deb"; do
   grep -qxF "libkelvara1 (= $version)" <<<"$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ //')" ||
     fail "$(basename "$deb") does not depend on this libkelvara1: $(dpkg-deb -f "$deb" Depends)"
