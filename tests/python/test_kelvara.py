@@ -8,6 +8,7 @@ import mmap
 import os
 import pathlib
 import subprocess
+import tarfile
 import zipfile
 
 import pytest
@@ -68,7 +69,8 @@ class ReadOnlyFile(io.RawIOBase):
 
 
 @pytest.mark.parametrize("form", ["str", "bytes path", "PathLike", "bytes data", "bytearray", "mmap",
-                                  "open()", "read() only", "zip stored", "zip deflated"])
+                                  "open()", "read() only", "zip stored", "zip deflated",
+                                  "tar member"])
 def test_every_form_answers_as_kelvara_report(samples, tmp_path, form):
     for name, path in samples.items():
         if form == "str":
@@ -89,6 +91,12 @@ def test_every_form_answers_as_kelvara_report(samples, tmp_path, form):
                 check_like_report(kelvara.inspect(f), path, same_path=False)
         elif form == "read() only":
             check_like_report(kelvara.inspect(ReadOnlyFile(read(path))), path, same_path=False)
+        elif form == "tar member":
+            archive = tmp_path / f"{name}.tar"
+            with tarfile.open(archive, "w") as t:
+                t.add(path, "clips/" + name)
+            with tarfile.open(archive) as t, t.extractfile("clips/" + name) as member:
+                check_like_report(kelvara.inspect(member), path, same_path=False)
         else:
             archive = tmp_path / f"{name}.zip"
             method = zipfile.ZIP_STORED if form == "zip stored" else zipfile.ZIP_DEFLATED
