@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <span>
 #include <string>
@@ -20,11 +21,13 @@
 #include "platform/FileException.h"
 #include "report/OpenAviFile.h"
 
+// The outcome as the core made it. The JSON is laid out on the first call that asks for it:
+// a caller that wants only the outcome or the report does not pay for it.
 struct kelvara_inspection {
-    kelvara_outcome outcome = KELVARA_READ_ERROR;
-    std::string message;
-    std::string reason;
-    std::string report;
+    kelvara::cli::FileOutcome outcome;
+    std::string path;
+    kelvara_outcome value = KELVARA_READ_ERROR;
+    std::once_flag jsonMade;
     std::string json;
 };
 
@@ -86,17 +89,15 @@ private:
     kelvara_reader reader_;
 };
 
-kelvara_inspection* Finish(const char* path, const kelvara::cli::FileOutcome& outcome) {
+kelvara_inspection* Finish(const char* path, kelvara::cli::FileOutcome outcome) {
     auto inspection = std::make_unique<kelvara_inspection>();
-    inspection->outcome = static_cast<kelvara_outcome>(outcome.status);
-    inspection->message = outcome.message;
-    inspection->reason = outcome.reason;
-    if (outcome.status == kelvara::cli::kStatusOk) inspection->report = outcome.report.PlainText();
-    inspection->json = kelvara::cli::JsonReport(kelvara::cli::JsonReport::Form::Object).Entry(path, outcome);
+    inspection->value = static_cast<kelvara_outcome>(outcome.status);
+    inspection->outcome = std::move(outcome);
+    inspection->path = path;
     return inspection.release();
 }
 
-// The report's numbers ("29.970") are printf's, which follow the thread's LC_NUMERIC; a host
+// The report's numbers ("29.970") and the findings' are printf's, which follow the thread's LC_NUMERIC; a host
 // program may have set its own (Qt and GTK do). The inspection runs in the C locale on the
 // calling thread alone, and the thread's own comes back after.
 class CLocaleScope {
@@ -168,23 +169,36 @@ kelvara_inspection* kelvara_inspect_reader(const kelvara_reader* reader, unsigne
 }
 
 kelvara_outcome kelvara_outcome_of(const kelvara_inspection* inspection) {
-    return inspection != nullptr ? inspection->outcome : KELVARA_READ_ERROR;
+    return inspection != nullptr ? inspection->value : KELVARA_READ_ERROR;
 }
 
 const char* kelvara_message(const kelvara_inspection* inspection) {
-    return inspection != nullptr && inspection->outcome != KELVARA_OK ? inspection->message.c_str() : nullptr;
+    return inspection != nullptr && inspection->value != KELVARA_OK ? inspection->outcome.message.c_str() : nullptr;
 }
 
 const char* kelvara_reason(const kelvara_inspection* inspection) {
-    return inspection != nullptr ? OrNull(inspection->reason) : nullptr;
+    return inspection != nullptr ? OrNull(inspection->outcome.reason) : nullptr;
 }
 
 const char* kelvara_report_text(const kelvara_inspection* inspection) {
-    return inspection != nullptr && inspection->outcome == KELVARA_OK ? inspection->report.c_str() : nullptr;
+    return inspection != nullptr && inspection->value == KELVARA_OK ? inspection->outcome.report.PlainText().c_str()
+                                                                     : nullptr;
 }
 
 const char* kelvara_json(const kelvara_inspection* inspection) {
-    return inspection != nullptr ? inspection->json.c_str() : nullptr;
+    if (inspection == nullptr) return nullptr;
+    // Made once even when threads ask at the same time; a failed attempt (no memory) leaves
+    // the flag unset for the next call.
+    auto* made = const_cast<kelvara_inspection*>(inspection);
+    try {
+        std::call_once(made->jsonMade, [made] {
+            const CLocaleScope locale;  // a finding's sentence has printf's numbers
+            made->json = kelvara::cli::JsonReport(kelvara::cli::JsonReport::Form::Object).Entry(made->path.c_str(), made->outcome);
+        });
+    } catch (...) {
+        return nullptr;
+    }
+    return made->json.c_str();
 }
 
 void kelvara_free(kelvara_inspection* inspection) { delete inspection; }

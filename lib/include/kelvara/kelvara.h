@@ -75,7 +75,8 @@ const char *kelvara_reason(const kelvara_inspection *inspection);
  * the report's own bytes); NULL unless KELVARA_OK. */
 const char *kelvara_report_text(const kelvara_inspection *inspection);
 
-/* One JSON object, UTF-8, with its closing newline. With KELVARA_FACTS it is byte for byte
+/* One JSON object, UTF-8, with its closing newline, laid out at the first call (so NULL if
+ * memory runs out then). With KELVARA_FACTS it is byte for byte
  * what kelvara-report --json prints for this one path: on KELVARA_OK with the stream entries,
  * the header facts and the findings. Without the flag it holds the path and the outcome
  * ("path", "outcome", "code", "status", "reason") only. */
