@@ -1,5 +1,6 @@
 /* The C half of the Python module kelvara: each call hands back the inspection as plain Python
- * values (outcome, message, report, JSON), and the Python half builds the result from them. */
+ * values (outcome, message, reason, report, and a handle for the JSON), and the Python half
+ * builds the result from them. */
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -15,16 +16,53 @@ static PyObject *text_or_none(const char *text) {
     return PyUnicode_DecodeUTF8(text, (Py_ssize_t)strlen(text), "surrogateescape");
 }
 
-/* The inspection as (outcome, message, reason, report, JSON text); frees it. */
+/* The inspection itself, kept for its JSON: the library lays the JSON out only when it is asked
+ * for, which is most of an inspection's time, so Python asks only when .facts or .json is read.
+ * Freed with the object. Not made from Python. */
+typedef struct {
+    PyObject_HEAD
+    kelvara_inspection *inspection;
+} Handle;
+
+static void handle_dealloc(PyObject *self) {
+    kelvara_free(((Handle *)self)->inspection);
+    PyObject_Free(self);
+}
+
+static PyObject *handle_json(PyObject *self, PyObject *unused) {
+    (void)unused;
+    const char *json = kelvara_json(((Handle *)self)->inspection);
+    if (json == NULL) return PyErr_NoMemory();
+    return PyUnicode_DecodeUTF8(json, (Py_ssize_t)strlen(json), "surrogateescape");
+}
+
+static PyMethodDef handle_methods[] = {
+    {"json", handle_json, METH_NOARGS, "json() -> the inspection's JSON object as text"},
+    {NULL, NULL, 0, NULL},
+};
+
+static PyTypeObject HandleType = {
+    PyVarObject_HEAD_INIT(NULL, 0)
+    .tp_name = "kelvara._kelvara.Handle",
+    .tp_basicsize = sizeof(Handle),
+    .tp_dealloc = handle_dealloc,
+    .tp_flags = Py_TPFLAGS_DEFAULT,
+    .tp_doc = "One inspection of libkelvara, kept for its JSON.",
+    .tp_methods = handle_methods,
+};
+
+/* The inspection as (outcome, message, reason, report, handle); the handle owns it. */
 static PyObject *take_inspection(kelvara_inspection *inspection) {
     if (inspection == NULL) return PyErr_NoMemory();
-    PyObject *result = Py_BuildValue("(iNNNN)", (int)kelvara_outcome_of(inspection),
-                                     text_or_none(kelvara_message(inspection)),
-                                     text_or_none(kelvara_reason(inspection)),
-                                     text_or_none(kelvara_report_text(inspection)),
-                                     text_or_none(kelvara_json(inspection)));
-    kelvara_free(inspection);
-    return result;
+    Handle *handle = PyObject_New(Handle, &HandleType);
+    if (handle == NULL) {
+        kelvara_free(inspection);
+        return NULL;
+    }
+    handle->inspection = inspection;
+    return Py_BuildValue("(iNNNN)", (int)kelvara_outcome_of(inspection), text_or_none(kelvara_message(inspection)),
+                         text_or_none(kelvara_reason(inspection)), text_or_none(kelvara_report_text(inspection)),
+                         (PyObject *)handle);
 }
 
 static PyObject *inspect_path(PyObject *self, PyObject *args) {
@@ -161,10 +199,10 @@ static PyObject *version(PyObject *self, PyObject *unused) {
 }
 
 static PyMethodDef methods[] = {
-    {"inspect_path", inspect_path, METH_VARARGS, "inspect_path(path, flags) -> (outcome, message, reason, report, json)"},
-    {"inspect_buffer", inspect_buffer, METH_VARARGS, "inspect_buffer(data, flags) -> (outcome, message, reason, report, json)"},
+    {"inspect_path", inspect_path, METH_VARARGS, "inspect_path(path, flags) -> (outcome, message, reason, report, handle)"},
+    {"inspect_buffer", inspect_buffer, METH_VARARGS, "inspect_buffer(data, flags) -> (outcome, message, reason, report, handle)"},
     {"inspect_file", inspect_file, METH_VARARGS,
-     "inspect_file(file, size, use_readinto, flags) -> (outcome, message, reason, report, json)"},
+     "inspect_file(file, size, use_readinto, flags) -> (outcome, message, reason, report, handle)"},
     {"version", version, METH_NOARGS, "version() -> the library's version"},
     {NULL, NULL, 0, NULL},
 };
@@ -175,6 +213,7 @@ static struct PyModuleDef module = {
 };
 
 PyMODINIT_FUNC PyInit__kelvara(void) {
+    if (PyType_Ready(&HandleType) != 0) return NULL;
     PyObject *m = PyModule_Create(&module);
     if (m == NULL) return NULL;
     if (PyModule_AddIntConstant(m, "FACTS", KELVARA_FACTS) != 0) {

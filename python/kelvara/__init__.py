@@ -39,27 +39,34 @@ class Inspection:
     facts -- a dict: the JSON object of kelvara-report --json, facts and findings included
     """
 
-    __slots__ = ("outcome", "message", "reason", "report", "_json", "_facts")
+    __slots__ = ("outcome", "message", "reason", "report", "_handle", "_json", "_facts")
 
-    def __init__(self, outcome, message, reason, report, json_text):
+    def __init__(self, outcome, message, reason, report, handle):
         self.outcome = Outcome(outcome)
         self.message = message
         self.reason = reason
         self.report = report
-        self._json = json_text
+        self._handle = handle
+        self._json = None
         self._facts = None
+
+    @property
+    def json(self):
+        """The JSON object as text, exactly as kelvara-report --json prints it for the file."""
+        handle = self._handle
+        if handle is not None:
+            # The library lays the JSON out on this first request; then the inspection can go.
+            # (_json is set before _handle is dropped, so another thread sees one or the other.)
+            self._json = handle.json()
+            self._handle = None
+        return self._json
 
     @property
     def facts(self):
         """The JSON object as a dict (parsed on first use)."""
         if self._facts is None:
-            self._facts = json.loads(self._json)
+            self._facts = json.loads(self.json)
         return self._facts
-
-    @property
-    def json(self):
-        """The JSON object as text, exactly as the library wrote it."""
-        return self._json
 
     def __repr__(self):
         return f"<kelvara.Inspection {self.outcome.name}{'' if self.message is None else ': ' + self.message}>"

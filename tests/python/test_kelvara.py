@@ -216,6 +216,11 @@ def test_threads_get_every_answer_right(samples, outcome_files):
                 result = kelvara.inspect(f)
         return task, result.outcome, result.facts
 
+    # One result read by many threads at once: its JSON is laid out once, and all see the same.
+    shared = kelvara.inspect(samples["five.avi"])
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        assert all(facts == expected[samples["five.avi"]][1] for facts in pool.map(lambda _: shared.facts, range(64)))
+
     tasks = [(form, path) for _ in range(20) for path in paths for form in ("path", "data", "file")
              if form == "path" or path in datas]
     with concurrent.futures.ThreadPoolExecutor(8) as pool:
