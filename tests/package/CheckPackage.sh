@@ -35,6 +35,19 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in fonts-liberation libqt6widgets6 libc6 libcurl4 desktop-file-utils; do
   grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+# The decoder module: beside the web module; its libraries only recommended, so that an install
+# without recommends works and --decoders says what is missing.
+for name in kelvara-decoders kelvara-decoders-ffmpeg; do
+  decoder_module=$(grep -E "^\./usr/lib/(.*/)?kelvara/$name\.so$" <<<"$listing" || true)
+  [ -n "$decoder_module" ] || fail "the package lacks $name.so"
+  decoder_mode=$(dpkg-deb -c "$deb" | awk -v p="$decoder_module" '$6 == p {print $1}')
+  [ "$decoder_mode" = "-rw-r--r--" ] || fail "$name.so's mode is $decoder_mode"
+done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for library in libgstreamer1.0-0 libgstreamer-plugins-base1.0-0 libavcodec59 libavformat59; do
+  grep -q "$library" <<<"$recommends" || fail "Recommends lacks $library: $recommends"
+  ! grep -q "$library" <<<"$depends" || fail "Depends holds $library: $depends"
+done
 
 dpkg-deb -x "$deb" "$scratch/root"
 entry="$scratch/root/usr/share/applications/$app_id.desktop"
@@ -97,7 +110,7 @@ module="$scratch/root/$module_path"
 read_hardened_elf "$module" "the web module"
 grep -q 'NEEDED.*libcurl\.so\.4' <<<"$dynamic" || fail "the web module does not use the system's libcurl"
 exported=$(awk '$7 != "UND" && $5 != "LOCAL" {print $8}' <<<"$symbols" | grep -i kelvara || true)
-[ "$exported" = "kelvara_web_functions_v2" ] || fail "the web module exports: $exported"
+[ "$exported" = "kelvara_web_functions_v3" ] || fail "the web module exports: $exported"
 # The unpacked program finds the unpacked module: an address without a host is refused by the
 # module's own check, not for want of the module.
 web_error=$("$report" http:///a.avi 2>&1 >/dev/null || true)
