@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/PlaybackSection.h"
 #include "facts/FactFields.h"
 #include "facts/Findings.h"
 #include "platform/FileText.h"
@@ -29,13 +32,7 @@ namespace {
 
 using facts::FieldValue;
 using facts::Fields;
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+using facts::Overloaded;
 
 // Texts from the file as every front end reads them: UTF-8, else Windows-1252.
 QString FromFile(const std::string& text) { return QString::fromStdString(platform::FileTextToUtf8(text)); }
@@ -211,7 +208,9 @@ QString CodecText(const StreamInfo& stream, const StreamFacts& headers) {
 
 }  // namespace
 
-HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget* parent) : QDialog(parent) {
+HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget* parent,
+                                         const decoders::DecoderLookup* decoders)
+    : QDialog(parent) {
     setWindowTitle(QString::fromLatin1(kHeaderDetailsTitle));
     // It holds its own window only: the program's other windows go on.
     setWindowModality(Qt::WindowModal);
@@ -249,8 +248,14 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    installButton_ = buttons->addButton(QString::fromUtf8(kInstallDecoderButton), QDialogButtonBox::ActionRole);
+    installStatus_ = new QLabel(this);
+    installStatus_->setWordWrap(true);
+    playback_ = new PlaybackSection(facts, streamSections_, installButton_, installStatus_,
+                                    decoders != nullptr ? *decoders : SharedDecoderLookup(), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree_);
+    layout->addWidget(installStatus_);
     layout->addWidget(buttons);
     resize(640, 520);
 }
@@ -267,12 +272,14 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
     }
 
     AddFields(Section(tree_, QStringLiteral("Main header")), facts::MainHeaderFields(facts.mainHeader));
+    streamSections_.assign(facts.streams.size(), nullptr);
 
     for (std::size_t j = 0; j < facts.streams.size(); ++j) {
         const StreamInfo& stream = facts.streams[j].record;
         if (stream.kind != StreamKind::Video && stream.kind != StreamKind::Audio) continue;
         const bool video = stream.kind == StreamKind::Video;
         QTreeWidgetItem* section = Section(tree_, QStringLiteral("Stream %1 (%2)").arg(j + 1).arg(video ? "video" : "audio"));
+        streamSections_[j] = section;
         const auto& depth = facts.streams[j].depth;
         if (depth && depth->name) Row(section, QStringLiteral("Name"), FromFile(*depth->name));
         const StreamFacts& headers = facts.streams[j].headers;

@@ -30,6 +30,7 @@ enum LongOnly : int {
     kJsonLines,
     kCsv,
     kDetails,
+    kDecoders,
     kColor,
     kFilesFrom,
     kProgress,
@@ -44,6 +45,7 @@ constexpr option kLongOptions[] = {
     {"json-lines", no_argument, nullptr, kJsonLines},
     {"csv", no_argument, nullptr, kCsv},
     {"details", no_argument, nullptr, kDetails},
+    {"decoders", no_argument, nullptr, kDecoders},
     {"recursive", no_argument, nullptr, 'r'},
     {"color", optional_argument, nullptr, kColor},
     {"files-from", required_argument, nullptr, kFilesFrom},
@@ -127,6 +129,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             case kJsonLines: line.jsonLines = true; break;
             case kCsv: line.csv = true; break;
             case kDetails: line.details = true; break;
+            case kDecoders: line.decoders = true; break;
             case kProgress: line.progress = true; break;
             case kFilesFrom: line.fileLists.push_back(optarg); break;
             case 'j': {
@@ -209,6 +212,9 @@ std::string HelpText() {
         "                         row per stream with its file's columns, and one row\n"
         "                         for a file without streams or that failed\n"
         "      --details        after each text report, the header facts and the findings\n"
+        "      --decoders       per stream, the installed GStreamer and FFmpeg decoders\n"
+        "                         that play it, or the Debian packages that would bring\n"
+        "                         one (with --json, --json-lines or --details)\n"
         "  -r, --recursive      inspect every *.avi (any letter case) in the folders\n"
         "                         among the FILEs and below them, sorted by name\n"
         "      --color[=WHEN]   style the report with ANSI escapes; WHEN is 'always'\n"

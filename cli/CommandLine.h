@@ -26,6 +26,7 @@ struct CommandLine {
     bool jsonLines = false;  // one compact object per file, a line each
     bool csv = false;        // a table: a header row, then a row per stream
     bool details = false;    // the header facts and findings after each text report
+    bool decoders = false;   // with JSON or --details: which installed decoders play each stream
     bool recursive = false;  // folders among the FILEs: every *.avi below them
     ColorMode color = ColorMode::Auto;
     // For files at web addresses, per file.

@@ -92,6 +92,11 @@ FileOutcome InspectSource(std::unique_ptr<platform::ByteSource> source, const ch
     }, withFacts);
 }
 
+void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup) {
+    if (outcome.status != kStatusOk || !outcome.facts) return;
+    for (const facts::FileStream& stream : outcome.facts->streams) outcome.decoders.push_back(lookup.Ask(stream.headers));
+}
+
 FileOutcome FileErrorOutcome(std::string reason, bool reasonNamesPath) {
     FileOutcome outcome;
     outcome.status = kStatusFileError;

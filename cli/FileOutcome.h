@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "decoders/StreamDecoders.h"
 #include "facts/FileFacts.h"
 #include "platform/ByteSource.h"
 #include "report/RichTextDocument.h"
@@ -29,6 +31,8 @@ struct FileOutcome {
     bool reasonAlone = false;      // standard error gives the reason without the message
     RichTextDocument report;       // the finished report, on success
     std::optional<facts::FileFacts> facts;  // on success, when asked for
+    // With --decoders: one answer per record of the facts, none for a stream without a format.
+    std::vector<std::optional<decoders::StreamDecoders>> decoders;
 };
 
 // Status 4 for `reason`: a file error, no memory.
@@ -41,6 +45,9 @@ std::string_view OutcomeCode(int status);
 FileOutcome InspectFile(const char* path, bool withFacts);
 // The same over bytes from elsewhere; `name` stands for the path in messages.
 FileOutcome InspectSource(std::unique_ptr<platform::ByteSource> source, const char* name, bool withFacts);
+
+// Asks `lookup` about every stream of a successful outcome with facts.
+void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup);
 
 // The path as it may be shown: a web address without its user name and password.
 std::string ShownPath(const std::string& path);

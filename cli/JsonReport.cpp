@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,13 +23,6 @@ using namespace facts;  // the fields and their values
 using platform::FileTextToUtf8;  // texts and names from files, as every front end reads them
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 Json ToJson(const FieldValue& value) {
     return std::visit(Overloaded{[](const Null&) { return Json(nullptr); },
@@ -104,6 +98,49 @@ Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
     return entry;
 }
 
+Json DecodersJson(const std::optional<decoders::StreamDecoders>& answer) {
+    if (!answer) return nullptr;
+    Json entry;
+    entry["needed"] = answer->needed;
+    entry["playable"] = answer->playable;
+    const decoders::GStreamerAnswer& gstreamer = answer->gstreamer;
+    if (gstreamer.state == decoders::Family::Unavailable) {
+        entry["gstreamer"] = {{"unavailable", gstreamer.reason}};
+    } else if (gstreamer.state == decoders::Family::Known) {
+        Json elements = Json::array();
+        for (const decoders::GStreamerElement& element : gstreamer.elements) {
+            elements.push_back(
+                {{"name", element.name}, {"longName", element.longName}, {"plugin", element.plugin}, {"rank", element.rank}});
+        }
+        entry["gstreamer"] = {{"caps", gstreamer.caps},
+                              {"elements", std::move(elements)},
+                              {"installerDetail", OrNull(gstreamer.installerDetail)},
+                              {"packages", gstreamer.packages}};
+    } else {
+        entry["gstreamer"] = nullptr;
+    }
+    const decoders::FfmpegAnswer& ffmpeg = answer->ffmpeg;
+    if (ffmpeg.state == decoders::Family::Unavailable) {
+        entry["ffmpeg"] = {{"unavailable", ffmpeg.reason}};
+    } else if (ffmpeg.state == decoders::Family::Known) {
+        entry["ffmpeg"] = {{"codec", ffmpeg.codec}, {"decoder", OrNull(ffmpeg.decoder)}};
+    } else {
+        entry["ffmpeg"] = nullptr;
+    }
+    return entry;
+}
+
+// The streams that need a decoder which neither family has: (stream number, sentence).
+std::vector<std::pair<std::string, std::string>> NoDecoderFindings(const FileOutcome& outcome) {
+    std::vector<std::pair<std::string, std::string>> findings;
+    for (std::size_t j = 0; j < outcome.decoders.size(); ++j) {
+        if (outcome.decoders[j] && outcome.decoders[j]->MissingDecoder()) {
+            findings.emplace_back("no-decoder", decoders::NoDecoderSentence(j + 1, *outcome.decoders[j]));
+        }
+    }
+    return findings;
+}
+
 std::string Base64(std::string_view bytes) {
     static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
@@ -148,6 +185,7 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
             const StreamKind kind = facts.streams[j].record.kind;
             if (kind == StreamKind::Video || kind == StreamKind::Audio) {
                 streams.push_back(StreamEntry(facts, j));
+                if (j < outcome.decoders.size()) streams.back()["decoders"] = DecodersJson(outcome.decoders[j]);
             }
         }
         entry["streams"] = std::move(streams);
@@ -159,6 +197,9 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
         Json findings = Json::array();
         for (const facts::Finding& finding : facts::FindingsOf(facts)) {
             findings.push_back({{"code", facts::CodeName(finding.code)}, {"message", facts::FindingSentence(finding)}});
+        }
+        for (const auto& [code, message] : NoDecoderFindings(outcome)) {
+            findings.push_back({{"code", code}, {"message", message}});
         }
         entry["findings"] = std::move(findings);
     }
@@ -308,6 +349,9 @@ std::string DetailsText(const FileOutcome& outcome) {
         if (depth && depth->videoProperties) {
             Line(text, name + " vprp", Pairs(VideoPropertiesFields(*depth->videoProperties)));
         }
+        if (j < outcome.decoders.size() && outcome.decoders[j]) {
+            Line(text, name + " decoders", decoders::DecodersText(*outcome.decoders[j]));
+        }
         if (headers.format == StreamFacts::Format::Wave) {
             const auto bitRate = facts::AudioBitRate(headers);
             Line(text, name + " bit rate", (bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown")) +
@@ -325,12 +369,14 @@ std::string DetailsText(const FileOutcome& outcome) {
         Line(text, "  facts incomplete", std::string(incomplete->code) + ": " + std::string(incomplete->sentence));
     }
     const std::vector<facts::Finding> findings = facts::FindingsOf(facts);
-    if (findings.empty()) {
+    const auto noDecoder = NoDecoderFindings(outcome);
+    if (findings.empty() && noDecoder.empty()) {
         Line(text, "  findings", "none");
     }
     for (const facts::Finding& finding : findings) {
         Line(text, "  " + std::string(facts::CodeName(finding.code)), facts::FindingSentence(finding));
     }
+    for (const auto& [code, message] : noDecoder) Line(text, "  " + code, message);
     return text;
 }
 

@@ -25,6 +25,8 @@ int Run(int argc, const char* const* argv) {
     httpOptions.totalTimeout = line.timeout;
     const platform::WebModuleSources webFiles(httpOptions);
     platform::File::SetRemoteSources(&webFiles);
+    // Loaded, with GStreamer's registry, at the first stream asked about.
+    const decoders::DecoderLookup decoderLookup;
     switch (line.action) {
         case CommandLine::Action::Help:
             return WriteAll(STDOUT_FILENO, HelpText()) ? 0 : WriteFailed(STDERR_FILENO, errno);
@@ -36,7 +38,14 @@ int Run(int argc, const char* const* argv) {
         case CommandLine::Action::Inspect:
             break;
     }
-    return ReportFiles(line, InspectFile, STDOUT_FILENO, STDERR_FILENO);
+    // The text report has no place for the answer.
+    const bool showDecoders = line.decoders && (line.json || line.jsonLines || line.details);
+    const InspectFunction inspect = [&](const char* path, bool withFacts) {
+        FileOutcome outcome = InspectFile(path, withFacts);
+        if (showDecoders) AddDecoders(outcome, decoderLookup);
+        return outcome;
+    };
+    return ReportFiles(line, inspect, STDOUT_FILENO, STDERR_FILENO);
 }
 
 }  // namespace

@@ -29,10 +29,6 @@ constexpr std::uint64_t kIndexEntryBytes = 16;       // AVIINDEXENTRY
 constexpr std::uint64_t kSuperIndexHeaderBytes = 24;  // AVISUPERINDEX before its entries
 constexpr std::uint64_t kSuperIndexEntryBytes = 16;
 
-std::uint32_t Le32(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
 
 FourCC IdAt(const std::uint8_t* bytes) { return FourCC{{bytes[0], bytes[1], bytes[2], bytes[3]}}; }
 
@@ -41,13 +37,6 @@ std::uint64_t PaddedEnd(std::uint64_t payloadAt, std::uint32_t size) {
     return payloadAt + size + (size & 1u);
 }
 
-std::string IdText(const FourCC& id) {
-    std::string text;
-    for (const std::uint8_t byte : id.bytes) {
-        text += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '?';
-    }
-    return text;
-}
 
 // A text chunk up to its first NUL; `trimSpaces` also drops the spaces a writer padded it with.
 std::string TextOf(const std::vector<std::uint8_t>& bytes, bool trimSpaces) {
@@ -121,7 +110,12 @@ private:
             file_.Seek(static_cast<std::int64_t>(at) - static_cast<std::int64_t>(position),
                        AviHeaderReader::SeekPosition::current);
             if (file_.Read(out, count) == count) return true;
-        } catch (const platform::FileException&) {
+        } catch (const platform::FileException& error) {
+            // A server file's own budget: what stays unread was left for the budget, not lost.
+            if (error.budgetSpent()) {
+                facts_.budgetSpent = true;
+                return false;
+            }
         }
         // The file changed under us or the system failed: trust nothing after this.
         facts_.readFailed = true;
@@ -171,7 +165,7 @@ private:
         }
         ChunkHeader header;
         header.id = IdAt(bytes.data());
-        header.size = Le32(bytes.data() + 4);
+        header.size = ReadLe32(bytes.data() + 4);
         header.payloadAt = at + 8;
         header.end = PaddedEnd(header.payloadAt, header.size);
         return header;
@@ -240,7 +234,7 @@ private:
         const auto bytes = Payload(chunk, end, 8);
         if (!bytes) return std::nullopt;
         const unsigned longsPerEntry = (*bytes)[0] | (*bytes)[1] << 8;
-        const std::uint32_t entries = Le32(bytes->data() + 4);
+        const std::uint32_t entries = ReadLe32(bytes->data() + 4);
         if (longsPerEntry != 4 || (*bytes)[3] != kAviIndexOfIndexes ||
             entries > (chunk.size - kSuperIndexHeaderBytes) / kSuperIndexEntryBytes) {
             return std::nullopt;
@@ -251,7 +245,7 @@ private:
     void WalkOdml(std::uint64_t at, std::uint64_t end) {
         while (const auto chunk = HeaderAt(at, end)) {
             if (chunk->id == kDmlhId && chunk->size >= 4) {
-                if (const auto bytes = Payload(*chunk, end, 4)) facts_.dmlhTotalFrames = Le32(bytes->data());
+                if (const auto bytes = Payload(*chunk, end, 4)) facts_.dmlhTotalFrames = ReadLe32(bytes->data());
             }
             at = chunk->end;
         }
@@ -259,7 +253,7 @@ private:
 
     void AddText(const ChunkHeader& chunk, std::uint64_t end, bool trimSpaces) {
         if (const auto bytes = Payload(chunk, end, kMaxTextBytes)) {
-            facts_.info.push_back({IdText(chunk.id), TextOf(*bytes, trimSpaces)});
+            facts_.info.push_back({FourCCText(chunk.id.bytes.data()), TextOf(*bytes, trimSpaces)});
         }
     }
 
@@ -279,7 +273,7 @@ private:
             if (!withType && !source_.Read(at, 8, bytes.data())) return std::nullopt;
             ChunkHeader chunk;
             chunk.id = IdAt(bytes.data());
-            chunk.size = Le32(bytes.data() + 4);
+            chunk.size = ReadLe32(bytes.data() + 4);
             chunk.payloadAt = at + 8;
             chunk.end = PaddedEnd(chunk.payloadAt, chunk.size);
             if (withType && chunk.size >= 4 && chunk.id.MatchesIgnoringCase(kListId)) {
@@ -327,7 +321,7 @@ private:
         std::array<std::uint8_t, 8> bytes{};
         if (!source_.Read(at, bytes.size(), bytes.data())) return;
         facts_.idx1 = IdAt(bytes.data()) == kIdx1Id;
-        if (*facts_.idx1) facts_.idx1Entries = static_cast<std::uint32_t>(Le32(bytes.data() + 4) / kIndexEntryBytes);
+        if (*facts_.idx1) facts_.idx1Entries = static_cast<std::uint32_t>(ReadLe32(bytes.data() + 4) / kIndexEntryBytes);
     }
 
     // One 12-byte read per "RIFF" size "AVIX", at the offsets the sizes give.
@@ -356,7 +350,7 @@ private:
                 return;
             }
             ++facts_.riffSegments;
-            at = PaddedEnd(at + 8, Le32(bytes.data() + 4));
+            at = PaddedEnd(at + 8, ReadLe32(bytes.data() + 4));
             facts_.lastRiffEnd = at;
         }
     }

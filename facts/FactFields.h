@@ -20,6 +20,14 @@ struct Null {};
 using Flags = std::vector<std::pair<std::string, bool>>;
 using FieldValue = std::variant<Null, bool, std::int64_t, std::uint64_t, double, std::string, Flags>;
 
+// One visitor from several lambdas, for std::visit over a FieldValue.
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
 struct Fields {
     std::vector<std::pair<std::string, FieldValue>> entries;
 

@@ -69,7 +69,7 @@ public:
             std::abort();
         }
         for (const kelvara::facts::InfoTag& tag : depth.info) {
-            if (tag.text.size() > kelvara::facts::kMaxTextBytes || tag.id.size() != 4) std::abort();
+            if (tag.text.size() > kelvara::facts::kMaxTextBytes || tag.id.size() < 4 || tag.id.size() > 16) std::abort();
         }
         for (const kelvara::facts::StreamDepth& stream : depth.streams) {
             if (stream.name && stream.name->size() > kelvara::facts::kMaxTextBytes) std::abort();

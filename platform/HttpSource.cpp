@@ -11,6 +11,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/AsciiCase.h"
 #include "platform/WebAddress.h"
 
 namespace kelvara::platform {
@@ -53,14 +54,6 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(text[i]) != lower(prefix[i])) return false;
-    }
-    return true;
-}
 
 std::optional<std::uint64_t> ParseNumber(std::string_view text) {
     std::uint64_t value = 0;

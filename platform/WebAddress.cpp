@@ -8,16 +8,6 @@ namespace kelvara::platform {
 
 namespace {
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 // The query parameters whose values sign or authorise a request: pre-signed addresses of
 // object stores and content networks, and access tokens. Lower case.
 constexpr std::string_view kSecretParameters[] = {

@@ -81,6 +81,11 @@ private:
 WebModuleSources::WebModuleSources(HttpOptions options, std::string modulePath)
     : options_(options), modulePath_(std::move(modulePath)) {}
 
+WebModuleSources::~WebModuleSources() {
+    // The module stays mapped: libcurl's global state may outlive this object.
+    if (sources_ != nullptr && functions_ != nullptr) functions_->freeSources(sources_);
+}
+
 std::string WebModuleSources::DefaultModulePath() { return KELVARA_WEB_MODULE; }
 
 bool WebModuleSources::Handles(const std::string& name) const { return IsWebAddress(name); }

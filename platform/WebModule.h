@@ -52,6 +52,8 @@ struct KelvaraWebFunctions {
     void (*counters)(const KelvaraWebFile* file, std::uint64_t* fetches, std::uint64_t* bytesFetched);
     int (*close)(KelvaraWebFile* file, KelvaraWebError* error);
     void (*release)(KelvaraWebFile* file);
+    // Frees what makeSources made.
+    void (*freeSources)(KelvaraWebSources* sources);
 };
 
 // The one function the web module exports. The number in the name changes whenever the table
@@ -61,7 +63,7 @@ using GetWebFunctions = const KelvaraWebFunctions* (*)();
 
 namespace kelvara::platform {
 
-inline constexpr const char* kWebFunctionsSymbol = "kelvara_web_functions_v2";
+inline constexpr const char* kWebFunctionsSymbol = "kelvara_web_functions_v3";
 
 // Web addresses through the web module, which alone links libcurl. The module is loaded when
 // the first web address is opened, from whichever thread that happens in, and only once: a
@@ -78,6 +80,10 @@ public:
 
     // The module's place as configured: relative to the program's folder.
     static std::string DefaultModulePath();
+
+    ~WebModuleSources() override;
+    WebModuleSources(const WebModuleSources&) = delete;
+    WebModuleSources& operator=(const WebModuleSources&) = delete;
 
 private:
     void Load() const;

@@ -108,13 +108,16 @@ int Close(KelvaraWebFile* file, KelvaraWebError* error) noexcept {
 
 void Release(KelvaraWebFile* file) noexcept { delete file; }
 
+void FreeSources(KelvaraWebSources* sources) noexcept { delete sources; }
+
 constexpr KelvaraWebFunctions kFunctions = {
     sizeof(KelvaraWebFunctions), &MakeSources, &Open, &ReadAt, &Size, &ExpectReadsBelow, &Counters, &Close, &Release,
+    &FreeSources,
 };
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const KelvaraWebFunctions* kelvara_web_functions_v2() {
-    static_assert(std::is_same_v<decltype(&kelvara_web_functions_v2), GetWebFunctions>);
+extern "C" __attribute__((visibility("default"))) const KelvaraWebFunctions* kelvara_web_functions_v3() {
+    static_assert(std::is_same_v<decltype(&kelvara_web_functions_v3), GetWebFunctions>);
     return &kFunctions;
 }

@@ -16,11 +16,16 @@ constexpr std::uint16_t ReadLe16(const Record<N>& record) {
     return static_cast<std::uint16_t>(record[At] | record[At + 1] << 8);
 }
 
+// Four bytes at `bytes`, for what is read at offsets known only at run time.
+constexpr std::uint32_t ReadLe32(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
 template <std::size_t At, std::size_t N>
 constexpr std::uint32_t ReadLe32(const Record<N>& record) {
     static_assert(At + 4 <= N, "field lies outside the record");
-    return std::uint32_t{record[At]} | std::uint32_t{record[At + 1]} << 8 |
-           std::uint32_t{record[At + 2]} << 16 | std::uint32_t{record[At + 3]} << 24;
+    return ReadLe32(record.data() + At);
 }
 
 // Two's complement reinterpretation, defined for every value.

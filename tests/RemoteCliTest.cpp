@@ -348,6 +348,8 @@ TEST_F(RemoteCliTest, AServerThatSendsMoreThanAskedIsStoppedAtTheBudget) {
             EXPECT_EQ(run.status, 0) << run.err;
             const Json entry = Json::parse(run.out);
             EXPECT_TRUE(entry["index"]["idx1Entries"].is_null()) << run.out;
+            EXPECT_TRUE(entry["index"]["idx1"].is_null()) << run.out;
+            EXPECT_EQ(entry["factsIncomplete"], "budget") << run.out;
             EXPECT_EQ(entry["streams"], Json::parse(deepLocal.out)["streams"]);
         }
     }

@@ -91,6 +91,23 @@ closure=$(sed 's/([^)]*)//g; s/|/,/g; s/,/\n/g' <<<"$report_depends" | awk '{pri
 heavy=$(grep -E '^(libqt|qt6|libgst|gstreamer|libav|libsw|libx11|libgl|libegl|libwayland|fonts-)' <<<"$closure" || true)
 [ -z "$heavy" ] || fail "kelvara-report pulls in: $(tr '\n' ' ' <<<"$heavy")"
 echo "package: kelvara-report brings $(wc -l <<<"$closure") packages at most, none of Qt, GStreamer or FFmpeg"
+# The decoder modules: a package of their own, in the web module's folder, with GStreamer's and
+# FFmpeg's libraries as its dependencies. The desktop program recommends it, kelvara-report only
+# suggests it (its --decoders says what is missing without it).
+decoders_deb=$(deb_of kelvara-decoders)
+decoders_listing=$(files_of "$decoders_deb")
+for name in kelvara-decoders kelvara-decoders-ffmpeg; do
+  decoder_module=$(grep -E "^\./usr/lib/(.*/)?kelvara/$name\.so$" <<<"$decoders_listing" || true)
+  [ -n "$decoder_module" ] || fail "kelvara-decoders lacks $name.so"
+  decoder_mode=$(dpkg-deb -c "$decoders_deb" | awk -v p="$decoder_module" '$6 == p {print $1}')
+  [ "$decoder_mode" = "-rw-r--r--" ] || fail "$name.so's mode is $decoder_mode"
+done
+decoders_depends=$(dpkg-deb -f "$decoders_deb" Depends)
+for library in libgstreamer1.0-0 libgstreamer-plugins-base1.0-0 libavcodec59 libavformat59; do
+  grep -q "$library" <<<"$decoders_depends" || fail "kelvara-decoders' Depends lacks $library: $decoders_depends"
+done
+grep -q 'kelvara-decoders' <<<"$(dpkg-deb -f "$desktop_deb" Recommends)" || fail "kelvara does not recommend kelvara-decoders"
+grep -q 'kelvara-decoders' <<<"$(dpkg-deb -f "$report_deb" Suggests)" || fail "kelvara-report does not suggest kelvara-decoders"
 
 for deb in $debs; do dpkg-deb -x "$deb" "$scratch/root"; done
 entry="$scratch/root/usr/share/applications/$app_id.desktop"
@@ -153,7 +170,7 @@ module="$scratch/root/$module_path"
 read_hardened_elf "$module" "the web module"
 grep -q 'NEEDED.*libcurl\.so\.4' <<<"$dynamic" || fail "the web module does not use the system's libcurl"
 exported=$(awk '$7 != "UND" && $5 != "LOCAL" {print $8}' <<<"$symbols" | grep -i kelvara || true)
-[ "$exported" = "kelvara_web_functions_v2" ] || fail "the web module exports: $exported"
+[ "$exported" = "kelvara_web_functions_v3" ] || fail "the web module exports: $exported"
 # The unpacked program finds the unpacked module: an address without a host is refused by the
 # module's own check, not for want of the module.
 web_error=$("$report" http:///a.avi 2>&1 >/dev/null || true)

@@ -22,6 +22,14 @@ module=$(find "$scratch/opt/kelvara-test" -path '*/kelvara/kelvara-web.so')
 web_error=$("$scratch/opt/kelvara-test/bin/kelvara-report" http:///a.avi 2>&1 >/dev/null || true)
 [ "$web_error" = "kelvara-report: http:///a.avi: the address names no host: Can't open the AVI file!" ] ||
   fail "the installed kelvara-report with a web address says: $web_error"
+# And its decoder module: the answer names a decoder, not a module that could not be loaded.
+[ -n "$(find "$scratch/opt/kelvara-test" -path '*/kelvara/kelvara-decoders.so')" ] || fail "the decoder module is not installed"
+samples=$(mktemp -d)
+"$build/samples/make-sample-avi" "$samples/a.avi" >/dev/null
+decoders=$("$scratch/opt/kelvara-test/bin/kelvara-report" --details --decoders "$samples/a.avi" | grep ' decoders ' || true)
+rm -rf "$samples"
+grep -q "stream 1 decoders .*FFmpeg mpeg4" <<<"$decoders" ||
+  fail "the installed kelvara-report with --decoders says: $decoders"
 installed=$(find "$scratch" -type f | wc -l)
 
 DESTDIR="$scratch" cmake --build "$build" --target uninstall >/dev/null

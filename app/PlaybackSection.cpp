@@ -1,0 +1,159 @@
+#include "app/PlaybackSection.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+
+#include <utility>
+
+namespace kelvara::app {
+
+namespace {
+
+using decoders::Family;
+using decoders::StreamDecoders;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+QTreeWidgetItem* Row(QTreeWidgetItem* parent, const QString& name, const QString& value = {}) {
+    auto* item = new QTreeWidgetItem(parent, QStringList{name, value});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+QString Names(const std::vector<std::string>& names) {
+    QStringList list;
+    for (const std::string& name : names) list << Text(name);
+    return list.join(QStringLiteral(", "));
+}
+
+void Fill(QTreeWidgetItem* group, const StreamDecoders& answer) {
+    qDeleteAll(group->takeChildren());
+    group->setText(1, Text(decoders::DecodersText(answer)));
+    if (!answer.needed) return;
+    const decoders::GStreamerAnswer& gstreamer = answer.gstreamer;
+    switch (gstreamer.state) {
+        case Family::Unavailable: Row(group, QStringLiteral("GStreamer"), QStringLiteral("unavailable: ") + Text(gstreamer.reason)); break;
+        case Family::Unknown: Row(group, QStringLiteral("GStreamer"), QStringLiteral("does not know the format")); break;
+        case Family::Known:
+            Row(group, QStringLiteral("GStreamer caps"), Text(gstreamer.caps));
+            for (const decoders::GStreamerElement& element : gstreamer.elements) {
+                Row(group, QStringLiteral("GStreamer decoder"),
+                    QStringLiteral("%1: %2 (plugin %3, rank %4)")
+                        .arg(Text(element.name), Text(element.longName), Text(element.plugin))
+                        .arg(element.rank));
+            }
+            if (gstreamer.elements.empty()) {
+                Row(group, QStringLiteral("GStreamer decoder"),
+                    QStringLiteral("none installed; needs ") +
+                        Text(gstreamer.description.value_or(gstreamer.caps)));
+                if (!gstreamer.packages.empty()) {
+                    Row(group, QStringLiteral("packages"), Names(gstreamer.packages));
+                } else {
+                    Row(group, QStringLiteral("packages"),
+                        gstreamer.packagesProblem ? Text(*gstreamer.packagesProblem)
+                                                  : QStringLiteral("none that Debian's package lists name"));
+                }
+            }
+            break;
+    }
+    const decoders::FfmpegAnswer& ffmpeg = answer.ffmpeg;
+    switch (ffmpeg.state) {
+        case Family::Unavailable: Row(group, QStringLiteral("FFmpeg"), QStringLiteral("unavailable: ") + Text(ffmpeg.reason)); break;
+        case Family::Unknown: Row(group, QStringLiteral("FFmpeg"), QStringLiteral("does not know the format")); break;
+        case Family::Known:
+            Row(group, QStringLiteral("FFmpeg"),
+                ffmpeg.decoder ? QStringLiteral("%1 (codec %2)").arg(Text(*ffmpeg.decoder), Text(ffmpeg.codec))
+                               : QStringLiteral("no decoder for codec %1").arg(Text(ffmpeg.codec)));
+            break;
+    }
+}
+
+}  // namespace
+
+const decoders::DecoderLookup& SharedDecoderLookup() {
+    static const decoders::DecoderLookup lookup;
+    return lookup;
+}
+
+PlaybackSection::PlaybackSection(const facts::FileFacts& facts, std::vector<QTreeWidgetItem*> sections,
+                                 QPushButton* install, QLabel* status, const decoders::DecoderLookup& lookup,
+                                 QObject* parent)
+    : QObject(parent), install_(install), status_(status), lookup_(lookup) {
+    for (const facts::FileStream& stream : facts.streams) streams_.push_back(stream.headers);
+    for (std::size_t j = 0; j < sections.size(); ++j) {
+        QTreeWidgetItem* group = nullptr;
+        if (sections[j] != nullptr && j < streams_.size() && streams_[j].format != StreamFacts::Format::None) {
+            group = Row(sections[j], QString::fromLatin1(kPlaybackGroup), QStringLiteral("looking\u2026"));
+        }
+        groups_.push_back(group);
+    }
+    install_->setEnabled(false);
+    connect(install_, &QPushButton::clicked, this, &PlaybackSection::OnInstall);
+    Work(false);
+}
+
+PlaybackSection::~PlaybackSection() {
+    if (worker_.joinable()) worker_.join();
+}
+
+// Off the GUI thread: the first question loads the module and GStreamer's registry.
+void PlaybackSection::Work(bool updateRegistry) {
+    if (worker_.joinable()) worker_.join();
+    worker_ = std::thread([this, updateRegistry] {
+        if (updateRegistry) lookup_.UpdateRegistry();
+        std::vector<std::optional<StreamDecoders>> answers;
+        for (std::size_t j = 0; j < streams_.size(); ++j) {
+            answers.push_back(groups_[j] != nullptr ? lookup_.Ask(streams_[j]) : std::nullopt);
+        }
+        // Dropped, with this object, where the dialog is gone by then.
+        QMetaObject::invokeMethod(this, [this, answers = std::move(answers)]() mutable { Show(std::move(answers)); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void PlaybackSection::Show(std::vector<std::optional<StreamDecoders>> answers) {
+    answers_ = std::move(answers);
+    bool missing = false;
+    for (std::size_t j = 0; j < answers_.size() && j < groups_.size(); ++j) {
+        if (groups_[j] == nullptr || !answers_[j]) continue;
+        Fill(groups_[j], *answers_[j]);
+        groups_[j]->setExpanded(true);
+        missing = missing || answers_[j]->gstreamer.installerDetail.has_value();
+    }
+    if (install_ != nullptr) install_->setEnabled(missing);
+    emit Answered();
+}
+
+void PlaybackSection::OnInstall() {
+    std::vector<std::string> details;
+    for (const auto& answer : answers_) {
+        if (answer && answer->gstreamer.installerDetail) details.push_back(*answer->gstreamer.installerDetail);
+    }
+    if (details.empty()) return;
+    install_->setEnabled(false);
+    if (status_ != nullptr) status_->setText(QString::fromStdString(decoders::InstallResultText(decoders::kInstallStarted)));
+    const QPointer<PlaybackSection> self(this);
+    const int started = lookup_.Install(details, KELVARA_APP_ID ".desktop", [self](int result) {
+        if (self != nullptr) self->OnInstalled(result);
+    });
+    if (started != decoders::kInstallStarted) OnInstalled(started);
+}
+
+void PlaybackSection::OnInstalled(int result) {
+    if (status_ != nullptr) status_->setText(QString::fromStdString(decoders::InstallResultText(result)));
+    if (result == decoders::kInstallSucceeded || result == decoders::kInstallPartlySucceeded) {
+        // New plugins: GStreamer must rescan them before it can name them.
+        for (QTreeWidgetItem* group : groups_) {
+            if (group != nullptr) group->setText(1, QStringLiteral("looking again\u2026"));
+        }
+        Work(true);
+    } else if (install_ != nullptr) {
+        bool missing = false;
+        for (const auto& answer : answers_) missing = missing || (answer && answer->gstreamer.installerDetail);
+        install_->setEnabled(missing);
+    }
+    emit InstallFinished(result);
+}
+
+}  // namespace kelvara::app

@@ -1,0 +1,279 @@
+#include "decoders/StreamDecoders.h"
+
+#include <array>
+#include <climits>
+#include <utility>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "decoders/DecoderModule.h"
+#include "reader/FourCC.h"
+
+namespace kelvara::decoders {
+
+namespace {
+
+// The folder of the running program, with its trailing slash; empty where it cannot be learned.
+std::string ProgramFolder() {
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
+    path.resize(static_cast<std::size_t>(length));
+    path.erase(path.rfind('/') + 1);
+    return path;
+}
+
+constexpr std::uint32_t Code(const char (&text)[5]) {
+    return std::uint32_t{static_cast<unsigned char>(text[0])} | std::uint32_t{static_cast<unsigned char>(text[1])} << 8 |
+           std::uint32_t{static_cast<unsigned char>(text[2])} << 16 |
+           std::uint32_t{static_cast<unsigned char>(text[3])} << 24;
+}
+
+constexpr std::uint32_t kBiRgb = 0, kBiBitfields = 3;
+constexpr std::array kRawVideoCodes = {Code("I420"), Code("IYUV"), Code("YV12"), Code("YUY2"), Code("YUYV"),
+                                       Code("UYVY"), Code("YVYU"), Code("Y800"), Code("NV12"), Code("NV21")};
+static_assert(kInstallSucceeded == KELVARA_INSTALL_SUCCESS && kInstallPartlySucceeded == KELVARA_INSTALL_PARTIAL_SUCCESS &&
+              kInstallStarted == KELVARA_INSTALL_STARTED_OK);
+constexpr std::uint16_t kWaveFormatPcm = 0x0001, kWaveFormatIeeeFloat = 0x0003, kWaveFormatExtensible = 0xFFFE;
+
+std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+
+std::optional<std::string> MaybeText(const char* text) {
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
+Family FamilyOf(int state) {
+    switch (state) {
+        case KELVARA_FAMILY_KNOWN: return Family::Known;
+        case KELVARA_FAMILY_UNAVAILABLE: return Family::Unavailable;
+        default: return Family::Unknown;
+    }
+}
+
+void Settle(StreamDecoders& answer) {
+    const bool gstreamerHas = answer.gstreamer.state == Family::Known && !answer.gstreamer.elements.empty();
+    const bool ffmpegHas = answer.ffmpeg.state == Family::Known && answer.ffmpeg.decoder.has_value();
+    answer.playable = !answer.needed || gstreamerHas || ffmpegHas;
+}
+
+std::string List(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+bool IsUncompressed(const StreamFacts& stream) {
+    if (stream.format == StreamFacts::Format::Bitmap) {
+        const std::uint32_t compression = ReadLe32<kBiCompression>(stream.bitmapHeader);
+        if (compression == kBiRgb || compression == kBiBitfields) return true;
+        for (const std::uint32_t raw : kRawVideoCodes) {
+            if (compression == raw) return true;
+        }
+        return false;
+    }
+    if (stream.format != StreamFacts::Format::Wave) return false;
+    std::uint16_t tag = ReadLe16<kWFormatTag>(stream.waveFormat);
+    if (tag == kWaveFormatExtensible && stream.waveExtension) tag = SubFormatTag(*stream.waveExtension).value_or(tag);
+    return tag == kWaveFormatPcm || tag == kWaveFormatIeeeFloat;
+}
+
+struct DecoderLookup::Module {
+    const KelvaraDecoderTable* table = nullptr;
+    KelvaraDecoderSession* session = nullptr;
+};
+
+DecoderLookup::DecoderLookup(std::string modulePath) : modulePath_(std::move(modulePath)) {}
+DecoderLookup::~DecoderLookup() = default;
+
+std::string DecoderLookup::DefaultModulePath() { return KELVARA_DECODER_MODULE; }
+
+void DecoderLookup::Load() const {
+    std::string path = modulePath_;
+    if (path.empty() || path.front() != '/') {
+        const std::string folder = ProgramFolder();
+        if (folder.empty()) {
+            problem_ = "the decoder module is needed, and the program's own folder is unknown";
+            return;
+        }
+        path.insert(0, folder);
+    }
+    // Never closed: GStreamer's threads and registry live until the process ends.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* reason = ::dlerror();
+        problem_ = std::string("the decoder module could not be loaded: ") + (reason != nullptr ? reason : path);
+        return;
+    }
+    const auto tableOf = reinterpret_cast<KelvaraDecoderTableFunction>(::dlsym(handle, KELVARA_DECODER_TABLE_SYMBOL));
+    const KelvaraDecoderTable* table = tableOf != nullptr ? tableOf() : nullptr;
+    if (table == nullptr || table->version != 1) {
+        problem_ = "the decoder module " + path + " is of another version of the program";
+        return;
+    }
+    KelvaraDecoderSession* session = table->open();
+    if (session == nullptr) {
+        problem_ = "the decoder module " + path + " could not start";
+        return;
+    }
+    module_ = std::make_unique<Module>(Module{table, session});
+}
+
+std::optional<StreamDecoders> DecoderLookup::Ask(const StreamFacts& stream) const {
+    if (stream.format == StreamFacts::Format::None) return std::nullopt;
+    StreamDecoders answer;
+    answer.needed = !IsUncompressed(stream);
+    std::call_once(loaded_, [this] { Load(); });
+    if (module_ == nullptr) {
+        answer.gstreamer.state = answer.ffmpeg.state = Family::Unavailable;
+        answer.gstreamer.reason = answer.ffmpeg.reason = problem_;
+        Settle(answer);
+        return answer;
+    }
+
+    // The records as read, in the file's byte order; the module decodes them itself.
+    std::array<std::uint8_t, kAudioFormatBytes + kWaveExtensionBytes> wave{};
+    KelvaraDecoderQuestion question{};
+    question.strh = stream.streamHeader.data();
+    question.strhSize = stream.streamHeader.size();
+    if (stream.format == StreamFacts::Format::Bitmap) {
+        question.kind = KELVARA_DECODER_VIDEO;
+        question.strf = stream.bitmapHeader.data();
+        question.strfSize = stream.bitmapHeader.size();
+    } else {
+        question.kind = KELVARA_DECODER_AUDIO;
+        std::copy(stream.waveFormat.begin(), stream.waveFormat.end(), wave.begin());
+        question.strfSize = stream.waveFormat.size();
+        if (stream.waveExtension) {
+            std::copy(stream.waveExtension->begin(), stream.waveExtension->end(), wave.begin() + kAudioFormatBytes);
+            question.strfSize = wave.size();
+        }
+        question.strf = wave.data();
+    }
+    KelvaraDecoderAnswer* const given = module_->table->ask(module_->session, &question);
+    if (given == nullptr) throw std::bad_alloc();
+
+    GStreamerAnswer& gstreamer = answer.gstreamer;
+    gstreamer.state = FamilyOf(given->gstreamer);
+    gstreamer.reason = Text(given->gstreamerReason);
+    gstreamer.caps = Text(given->caps);
+    for (std::size_t i = 0; i < given->elementCount; ++i) {
+        const KelvaraDecoderElement& element = given->elements[i];
+        gstreamer.elements.push_back({Text(element.name), Text(element.longName), Text(element.plugin), element.rank});
+    }
+    gstreamer.description = MaybeText(given->description);
+    gstreamer.installerDetail = MaybeText(given->installerDetail);
+    for (std::size_t i = 0; i < given->packageCount; ++i) gstreamer.packages.push_back(Text(given->packages[i]));
+    gstreamer.packagesProblem = MaybeText(given->packagesProblem);
+    answer.ffmpeg.state = FamilyOf(given->ffmpeg);
+    answer.ffmpeg.reason = Text(given->ffmpegReason);
+    answer.ffmpeg.codec = Text(given->codec);
+    answer.ffmpeg.decoder = MaybeText(given->decoder);
+    if (given->raw) answer.needed = false;
+    module_->table->release(given);
+    Settle(answer);
+    return answer;
+}
+
+bool DecoderLookup::UpdateRegistry() const {
+    std::call_once(loaded_, [this] { Load(); });
+    return module_ != nullptr && module_->table->updateRegistry(module_->session) != 0;
+}
+
+namespace {
+
+void InstallDone(int result, void* data) {
+    const std::unique_ptr<std::function<void(int)>> done(static_cast<std::function<void(int)>*>(data));
+    (*done)(result);
+}
+
+}  // namespace
+
+int DecoderLookup::Install(const std::vector<std::string>& details, const std::string& desktopId,
+                           std::function<void(int result)> done) const {
+    std::call_once(loaded_, [this] { Load(); });
+    if (module_ == nullptr) return KELVARA_INSTALL_INTERNAL_FAILURE;
+    std::vector<const char*> list;
+    for (const std::string& detail : details) list.push_back(detail.c_str());
+    auto callback = std::make_unique<std::function<void(int)>>(std::move(done));
+    const int started = module_->table->install(module_->session, list.data(), list.size(),
+                                                desktopId.empty() ? nullptr : desktopId.c_str(), InstallDone,
+                                                callback.get());
+    if (started == KELVARA_INSTALL_STARTED_OK) callback.release();  // InstallDone frees it
+    return started;
+}
+
+std::string InstallResultText(int result) {
+    switch (result) {
+        case KELVARA_INSTALL_SUCCESS: return "The decoders were installed.";
+        case KELVARA_INSTALL_NOT_FOUND: return "No package that provides the missing decoders was found.";
+        case KELVARA_INSTALL_ERROR: return "The installation failed.";
+        case KELVARA_INSTALL_PARTIAL_SUCCESS: return "Some of the missing decoders were installed, not all.";
+        case KELVARA_INSTALL_USER_ABORT: return "The installation was cancelled.";
+        case KELVARA_INSTALL_CRASHED: return "The codec installer stopped unexpectedly.";
+        case KELVARA_INSTALL_INVALID: return "The codec installer gave an answer that could not be understood.";
+        case KELVARA_INSTALL_STARTED_OK: return "The codec installer is running.";
+        case KELVARA_INSTALL_INTERNAL_FAILURE: return "The codec installer could not be started.";
+        case KELVARA_INSTALL_HELPER_MISSING: return "This system has no codec installer.";
+        case KELVARA_INSTALL_IN_PROGRESS: return "Another installation is still running; try again when it has finished.";
+        default: return "The codec installer gave an unknown result (" + std::to_string(result) + ").";
+    }
+}
+
+std::string NoDecoderSentence(std::size_t streamNumber, const StreamDecoders& answer) {
+    std::string text = "stream " + std::to_string(streamNumber) + " needs a decoder and none is installed";
+    const GStreamerAnswer& gstreamer = answer.gstreamer;
+    if (!gstreamer.packages.empty()) {
+        text += "; install " + List(gstreamer.packages);
+    } else if (gstreamer.packagesProblem) {
+        text += "; no package could be named: " + *gstreamer.packagesProblem;
+    } else if (gstreamer.state == Family::Unknown && answer.ffmpeg.state == Family::Unknown) {
+        text += "; neither GStreamer nor FFmpeg knows the format";
+    }
+    return text;
+}
+
+std::string DecodersText(const StreamDecoders& answer) {
+    const GStreamerAnswer& gstreamer = answer.gstreamer;
+    const FfmpegAnswer& ffmpeg = answer.ffmpeg;
+    if (!answer.needed) return "none needed (uncompressed)";
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    if (!gstreamer.elements.empty()) {
+        text = "GStreamer " + gstreamer.elements.front().name + " (" + gstreamer.elements.front().plugin + ")";
+    }
+    if (ffmpeg.state == Family::Known && ffmpeg.decoder) {
+        text += (text.empty() ? "" : ", ") + std::string("FFmpeg ") + *ffmpeg.decoder;
+    }
+    if (gstreamer.state == Family::Unavailable && ffmpeg.state == Family::Unavailable) {
+        return gstreamer.reason == ffmpeg.reason
+                   ? "cannot tell: " + gstreamer.reason
+                   : "cannot tell: GStreamer: " + gstreamer.reason + "; FFmpeg: " + ffmpeg.reason;
+    }
+    if (text.empty()) text = "none installed";
+    if (gstreamer.state == Family::Known && gstreamer.elements.empty()) {
+        std::string part = "GStreamer would need \"" + gstreamer.description.value_or(gstreamer.caps) + "\"";
+        if (!gstreamer.packages.empty()) {
+            part += ", in " + List(gstreamer.packages);
+        } else if (gstreamer.packagesProblem) {
+            part += " (" + *gstreamer.packagesProblem + ")";
+        } else {
+            part += ", which no Debian package lists";
+        }
+        add(part);
+    }
+    if (ffmpeg.state == Family::Known && !ffmpeg.decoder) add("FFmpeg knows it as " + ffmpeg.codec + " but has no decoder");
+    if (gstreamer.state == Family::Unknown && ffmpeg.state == Family::Unknown) {
+        add("neither GStreamer nor FFmpeg knows the format");
+    }
+    if (gstreamer.state == Family::Unavailable) add("GStreamer unavailable: " + gstreamer.reason);
+    if (ffmpeg.state == Family::Unavailable) add("FFmpeg unavailable: " + ffmpeg.reason);
+    return text;
+}
+
+}  // namespace kelvara::decoders

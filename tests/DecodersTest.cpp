@@ -1,0 +1,200 @@
+// The decoder module in this process, against the GStreamer registry and libavcodec that this
+// machine really has: each element named must exist for gst-inspect-1.0 as well.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "decoders/StreamDecoders.h"
+#include "samples/AviBuilder.h"
+#include "tests/FactsInspection.h"
+#include "tests/TempFile.h"
+
+namespace kelvara::decoders {
+namespace {
+
+using samples::StreamLayout;
+
+StreamLayout Video(const std::string& compression) {
+    StreamLayout stream = samples::VideoStream(compression, 25, 1, 250);
+    stream.bitmapWidth = 320;
+    stream.bitmapHeight = 240;
+    return stream;
+}
+
+StreamLayout Audio(std::uint16_t formatTag) {
+    StreamLayout stream = samples::AudioStream(formatTag, 2, 44100);
+    return stream;
+}
+
+// The stream's facts, from a file of that one stream written in code and read as the programs do.
+StreamFacts FactsOf(const StreamLayout& stream) {
+    samples::FileLayout layout;
+    layout.streams = {stream};
+    const testing::TempFile file(samples::BuildAvi(layout));
+    RichTextDocument view;
+    const std::optional<facts::FileFacts> facts = testing::CollectFacts(file.path().c_str(), view);
+    if (!facts || facts->streams.size() != 1) throw std::runtime_error("the sample was not read");
+    return facts->streams.front().headers;
+}
+
+// Whether GStreamer's own tool finds the element in its registry.
+bool RegistryHas(const std::string& element) {
+    const std::string command = "gst-inspect-1.0 --exists " + element;
+    return std::system(command.c_str()) == 0;
+}
+
+struct DecoderCase {
+    const char* name;
+    StreamLayout stream;
+    const char* caps;        // how the caps begin
+    const char* element;     // one element that must be among those found
+    const char* plugin;
+    const char* codec;       // FFmpeg's codec and decoder
+    const char* decoder;
+};
+
+// The case's name in test listings, not its bytes.
+void PrintTo(const DecoderCase& test, std::ostream* out) { *out << test.name; }
+
+class DecoderLookupTest : public ::testing::TestWithParam<DecoderCase> {
+protected:
+    static const DecoderLookup& Lookup() {
+        static const DecoderLookup lookup(KELVARA_DECODER_MODULE_PATH);
+        return lookup;
+    }
+};
+
+TEST_P(DecoderLookupTest, NamesTheInstalledDecodersOfBothFamilies) {
+    const DecoderCase& test = GetParam();
+    const std::optional<StreamDecoders> answer = Lookup().Ask(FactsOf(test.stream));
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->needed);
+    EXPECT_TRUE(answer->playable);
+    EXPECT_FALSE(answer->MissingDecoder());
+
+    const GStreamerAnswer& gstreamer = answer->gstreamer;
+    ASSERT_EQ(gstreamer.state, Family::Known) << gstreamer.reason;
+    EXPECT_EQ(gstreamer.caps.rfind(test.caps, 0), 0U) << gstreamer.caps;
+    // As fixed as the headers allow.
+    if (test.stream.fccType == "vids") {
+        for (const char* field : {"width=(int)320", "height=(int)240", "framerate=(fraction)25/1"}) {
+            EXPECT_NE(gstreamer.caps.find(field), std::string::npos) << gstreamer.caps;
+        }
+    } else {
+        for (const char* field : {"rate=(int)44100", "channels=(int)2"}) {
+            EXPECT_NE(gstreamer.caps.find(field), std::string::npos) << gstreamer.caps;
+        }
+    }
+    const auto expected = std::find_if(gstreamer.elements.begin(), gstreamer.elements.end(),
+                                       [&](const GStreamerElement& element) { return element.name == test.element; });
+    ASSERT_NE(expected, gstreamer.elements.end()) << test.element;
+    EXPECT_EQ(expected->plugin, test.plugin);
+    EXPECT_FALSE(expected->longName.empty());
+    EXPECT_TRUE(std::is_sorted(gstreamer.elements.begin(), gstreamer.elements.end(),
+                               [](const GStreamerElement& a, const GStreamerElement& b) { return a.rank > b.rank; }));
+    for (const GStreamerElement& element : gstreamer.elements) {
+        EXPECT_TRUE(RegistryHas(element.name)) << element.name;
+        EXPECT_GE(element.rank, 64U) << element.name;  // what decodebin would try
+    }
+    EXPECT_FALSE(gstreamer.installerDetail);
+    EXPECT_TRUE(gstreamer.packages.empty());
+
+    ASSERT_EQ(answer->ffmpeg.state, Family::Known) << answer->ffmpeg.reason;
+    EXPECT_EQ(answer->ffmpeg.codec, test.codec);
+    EXPECT_EQ(answer->ffmpeg.decoder, std::optional<std::string>(test.decoder));
+    EXPECT_EQ(DecodersText(*answer).rfind("GStreamer " + gstreamer.elements.front().name + " (", 0), 0U)
+        << DecodersText(*answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DecoderLookupTest,
+    ::testing::Values(
+        DecoderCase{"Div3", Video("DIV3"), "video/x-divx, divxversion=(int)3", "avdec_msmpeg4", "libav", "msmpeg4v3",
+                    "msmpeg4"},
+        DecoderCase{"Xvid", Video("XVID"), "video/mpeg, mpegversion=(int)4", "avdec_mpeg4", "libav", "mpeg4", "mpeg4"},
+        DecoderCase{"Mjpg", Video("MJPG"), "image/jpeg", "jpegdec", "jpeg", "mjpeg", "mjpeg"},
+        DecoderCase{"H264", Video("H264"), "video/x-h264", "avdec_h264", "libav", "h264", "h264"},
+        // Lower case, as some writers give it: both families fold the case.
+        DecoderCase{"H264LowerCase", Video("h264"), "video/x-h264", "avdec_h264", "libav", "h264", "h264"},
+        DecoderCase{"Mp3", Audio(0x0055), "audio/mpeg, mpegversion=(int)1, layer=(int)3", "avdec_mp3", "libav", "mp3",
+                    "mp3float"},
+        DecoderCase{"Ac3", Audio(0x2000), "audio/x-ac3", "avdec_ac3", "libav", "ac3", "ac3"}),
+    [](const auto& info) { return std::string{info.param.name}; });
+
+TEST(DecoderLookupRawTest, UncompressedStreamsNeedNoDecoder) {
+    const DecoderLookup lookup(KELVARA_DECODER_MODULE_PATH);
+    StreamLayout extensiblePcm = samples::AudioStream(0xFFFE, 2, 48000);
+    extensiblePcm.subFormatTag = 0x0001;
+    const struct {
+        const char* name;
+        StreamLayout stream;
+        const char* caps;
+    } cases[] = {
+        {"BI_RGB", Video(std::string(4, '\0')), "video/x-raw"},
+        {"YUY2", Video("YUY2"), "video/x-raw, format=(string)YUY2"},
+        {"PCM", Audio(0x0001), "audio/x-raw"},
+        {"extensible PCM", extensiblePcm, "audio/x-raw"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const StreamFacts facts = FactsOf(test.stream);
+        EXPECT_TRUE(IsUncompressed(facts));
+        const std::optional<StreamDecoders> answer = lookup.Ask(facts);
+        ASSERT_TRUE(answer);
+        EXPECT_FALSE(answer->needed);
+        EXPECT_TRUE(answer->playable);
+        EXPECT_FALSE(answer->MissingDecoder());
+        EXPECT_EQ(answer->gstreamer.caps.rfind(test.caps, 0), 0U) << answer->gstreamer.caps;
+        EXPECT_FALSE(answer->gstreamer.installerDetail);
+        EXPECT_EQ(DecodersText(*answer), "none needed (uncompressed)");
+    }
+}
+
+TEST(DecoderLookupUnknownTest, AFormatNeitherFamilyKnowsIsSaidSo) {
+    const DecoderLookup lookup(KELVARA_DECODER_MODULE_PATH);
+    const std::optional<StreamDecoders> answer = lookup.Ask(FactsOf(Video("QQ7Z")));
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->needed);
+    EXPECT_FALSE(answer->playable);
+    EXPECT_TRUE(answer->MissingDecoder());
+    EXPECT_EQ(answer->gstreamer.state, Family::Unknown);
+    EXPECT_EQ(answer->ffmpeg.state, Family::Unknown);
+    EXPECT_EQ(DecodersText(*answer), "none installed; neither GStreamer nor FFmpeg knows the format");
+    EXPECT_EQ(NoDecoderSentence(1, *answer),
+              "stream 1 needs a decoder and none is installed; neither GStreamer nor FFmpeg knows the format");
+}
+
+// Without the module each family is unavailable for the loader's reason, from every thread
+// that asks; what the headers alone tell (no decoder needed for PCM) still holds.
+TEST(DecoderLookupMissingModuleTest, EachFamilyNamesTheMissingModule) {
+    const DecoderLookup lookup("/nonexistent/kelvara-decoders.so");
+    const StreamFacts div3 = FactsOf(Video("DIV3"));
+    std::vector<std::optional<StreamDecoders>> answers(4);
+    std::vector<std::thread> threads;
+    for (auto& answer : answers) threads.emplace_back([&] { answer = lookup.Ask(div3); });
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& answer : answers) {
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->gstreamer.state, Family::Unavailable);
+        EXPECT_EQ(answer->ffmpeg.state, Family::Unavailable);
+        EXPECT_EQ(answer->gstreamer.reason.rfind("the decoder module could not be loaded: /nonexistent/kelvara-decoders.so: ", 0), 0U)
+            << answer->gstreamer.reason;
+        EXPECT_TRUE(answer->needed);
+        EXPECT_FALSE(answer->playable);
+        EXPECT_FALSE(answer->MissingDecoder());  // it cannot tell
+        EXPECT_EQ(DecodersText(*answer), "cannot tell: " + answer->gstreamer.reason);
+    }
+    const std::optional<StreamDecoders> pcm = lookup.Ask(FactsOf(Audio(0x0001)));
+    ASSERT_TRUE(pcm);
+    EXPECT_FALSE(pcm->needed);
+    EXPECT_TRUE(pcm->playable);
+}
+
+}  // namespace
+}  // namespace kelvara::decoders
