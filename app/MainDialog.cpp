@@ -281,13 +281,14 @@ void MainDialog::OpenAviFile(const char* path, const char* shownPath) {
         headerDetailsAction_->setEnabled(true);
         TitleAfter(shownPath != nullptr ? shownPath : path);
     };
+    InspectionOutcome outcome = InspectionOutcome::CantOpen;
     try {
-        kelvara::OpenAviFile(path, *reportView, *messages_, InspectorApp::ApplicationName(), &collector);
+        outcome = kelvara::OpenAviFile(path, *reportView, *messages_, InspectorApp::ApplicationName(), &collector);
     } catch (...) {
         keep();  // the report was written before closing the file failed
         throw;
     }
-    keep();
+    if (outcome == InspectionOutcome::Ok) keep();
 }
 
 void MainDialog::OnHeaderDetails() {

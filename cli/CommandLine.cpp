@@ -28,6 +28,7 @@ std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
 enum LongOnly : int {
     kJson = 256,
     kJsonLines,
+    kCsv,
     kDetails,
     kDecoders,
     kColor,
@@ -42,6 +43,7 @@ enum LongOnly : int {
 constexpr option kLongOptions[] = {
     {"json", no_argument, nullptr, kJson},
     {"json-lines", no_argument, nullptr, kJsonLines},
+    {"csv", no_argument, nullptr, kCsv},
     {"details", no_argument, nullptr, kDetails},
     {"decoders", no_argument, nullptr, kDecoders},
     {"recursive", no_argument, nullptr, 'r'},
@@ -125,6 +127,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             case '0': line.nullSeparated = true; break;
             case kJson: line.json = true; break;
             case kJsonLines: line.jsonLines = true; break;
+            case kCsv: line.csv = true; break;
             case kDetails: line.details = true; break;
             case kDecoders: line.decoders = true; break;
             case kProgress: line.progress = true; break;
@@ -189,6 +192,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (line.files.empty() && line.fileLists.empty()) {
         return Refuse(std::move(line), "missing file operand");
     }
+    if (line.csv && (line.json || line.jsonLines)) {
+        return Refuse(std::move(line), "--csv and --json or --json-lines exclude each other");
+    }
     return line;
 }
 
@@ -202,6 +208,9 @@ std::string HelpText() {
         "      --json           print one JSON document: an object for one FILE, an array\n"
         "                         for several (and always with -r or a list)\n"
         "      --json-lines     print one compact JSON object per file, a line each\n"
+        "      --csv            print a CSV table (RFC 4180, UTF-8): a header row, then a\n"
+        "                         row per stream with its file's columns, and one row\n"
+        "                         for a file without streams or that failed\n"
         "      --details        after each text report, the header facts and the findings\n"
         "      --decoders       per stream, the installed GStreamer and FFmpeg decoders\n"
         "                         that play it, or the Debian packages that would bring\n"

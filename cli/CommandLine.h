@@ -24,6 +24,7 @@ struct CommandLine {
     Action action = Action::Inspect;
     bool json = false;
     bool jsonLines = false;  // one compact object per file, a line each
+    bool csv = false;        // a table: a header row, then a row per stream
     bool details = false;    // the header facts and findings after each text report
     bool decoders = false;   // with JSON or --details: which installed decoders play each stream
     bool recursive = false;  // folders among the FILEs: every *.avi below them

@@ -51,22 +51,16 @@ private:
     facts::FactsCollector* collector_;
 };
 
-int StatusOf(std::string_view message) {
-    if (message == kCantOpenMessage) return kStatusCantOpen;
-    if (message == kNotAviMessage) return kStatusNotAvi;
-    if (message == kCorruptedMessage) return kStatusCorrupted;
-    return kStatusFileError;
-}
-
-}  // namespace
-
-FileOutcome InspectFile(const char* path, bool withFacts) {
+// Runs `open` (an inspection by path or over a source) and makes its outcome.
+template <class Open>
+FileOutcome Inspect(const Open& open, bool withFacts) {
     FileOutcome outcome;
     RecordingSink sink;
     facts::FactsCollector collector;
     OutcomeObserver observer(withFacts ? &collector : nullptr);
+    InspectionOutcome result = InspectionOutcome::Ok;
     try {
-        OpenAviFile(path, outcome.report, sink, kProgramName, &observer);
+        result = open(outcome.report, sink, observer);
     } catch (const platform::FileException& error) {
         return FileErrorOutcome(error.what(), true);
     } catch (const std::bad_alloc&) {
@@ -74,14 +68,28 @@ FileOutcome InspectFile(const char* path, bool withFacts) {
     } catch (const std::exception& error) {
         return FileErrorOutcome(error.what(), false);
     }
-    if (sink.message) {
-        outcome.status = StatusOf(*sink.message);
-        outcome.message = std::move(*sink.message);
+    outcome.status = static_cast<int>(result);
+    if (result != InspectionOutcome::Ok) {
+        outcome.message = sink.message.value_or(std::string());
         outcome.reason = std::move(observer.openFailure);
         return outcome;
     }
     outcome.facts = std::move(collector.facts);
     return outcome;
+}
+
+}  // namespace
+
+FileOutcome InspectFile(const char* path, bool withFacts) {
+    return Inspect([path](RichTextDocument& report, MessageSink& sink, InspectionObserver& observer) {
+        return OpenAviFile(path, report, sink, kProgramName, &observer);
+    }, withFacts);
+}
+
+FileOutcome InspectSource(std::unique_ptr<platform::ByteSource> source, const char* name, bool withFacts) {
+    return Inspect([&source, name](RichTextDocument& report, MessageSink& sink, InspectionObserver& observer) {
+        return OpenAviSource(std::move(source), name, report, sink, kProgramName, &observer);
+    }, withFacts);
 }
 
 void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup) {

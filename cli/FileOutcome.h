@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "decoders/StreamDecoders.h"
 #include "facts/FileFacts.h"
+#include "platform/ByteSource.h"
 #include "report/RichTextDocument.h"
 
 namespace kelvara::cli {
@@ -41,6 +43,8 @@ std::string_view OutcomeCode(int status);
 
 // One inspection of `path`, as given; never throws for anything the file does.
 FileOutcome InspectFile(const char* path, bool withFacts);
+// The same over bytes from elsewhere; `name` stands for the path in messages.
+FileOutcome InspectSource(std::unique_ptr<platform::ByteSource> source, const char* name, bool withFacts);
 
 // Asks `lookup` about every stream of a successful outcome with facts.
 void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/FileJson.h"
 #include "facts/FactFields.h"
 #include "facts/Findings.h"
 #include "platform/FileText.h"
@@ -19,7 +20,6 @@
 namespace kelvara::cli {
 
 using namespace facts;  // the fields and their values
-using Json = nlohmann::ordered_json;  // keys in the order written, for people reading it
 using platform::FileTextToUtf8;  // texts and names from files, as every front end reads them
 
 namespace {
@@ -158,6 +158,8 @@ std::string Base64(std::string_view bytes) {
     return text;
 }
 
+}  // namespace
+
 Json FileEntry(const char* path, const FileOutcome& outcome) {
     Json entry;
     const std::string shown = ShownPath(path);
@@ -203,6 +205,8 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
     }
     return entry;
 }
+
+namespace {
 
 std::string Dump(const Json& value, int indent) {
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/Batch.h"
+#include "cli/CsvReport.h"
 #include "cli/FileList.h"
 #include "cli/FileWalk.h"
 #include "cli/JsonReport.h"
@@ -98,10 +99,11 @@ std::string NothingFound(const CommandLine& line) {
 
 int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out, int err) {
     const bool asJson = line.json || line.jsonLines;
+    const bool asCsv = line.csv && !asJson;
     // With -r or a list the number of files is not known before the end: every report gets its
     // header, and JSON is an array.
     const bool several = line.files.size() > 1 || line.recursive || !line.fileLists.empty();
-    const bool color = !asJson && UseColor(line.color);
+    const bool color = !asJson && !asCsv && UseColor(line.color);
     JsonReport json(line.jsonLines ? JsonReport::Form::Lines
                     : several      ? JsonReport::Form::Array
                                    : JsonReport::Form::Object);
@@ -118,6 +120,10 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
         if (outcome.status != kStatusOk) result.err += ErrorLine(task.path.c_str(), outcome);
         if (asJson) {
             result.out += json.Entry(task.path.c_str(), outcome);
+            return;
+        }
+        if (asCsv) {
+            result.out += CsvRows(task.path.c_str(), outcome);
             return;
         }
         if (several) {
@@ -151,7 +157,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
         }
         try {
             fill(task,
-                 task.kind == Task::Kind::File ? inspect(task.path.c_str(), asJson || line.details)
+                 task.kind == Task::Kind::File ? inspect(task.path.c_str(), asJson || asCsv || line.details)
                                                : UnreadableFolder(task.systemError),
                  result);
         } catch (const std::exception& error) {
@@ -170,7 +176,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
             if (asJson) {
                 writer.Out(json.Separator());
                 json.Added();
-            } else if (several && !first) {
+            } else if (several && !first && !asCsv) {
                 writer.Out("\n");
             }
             first = false;
@@ -186,6 +192,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
         writer.Flush();
         writer.Tick();
     };
+    if (asCsv) writer.Out(CsvHeader());
     RunInOrder(line.jobs, steps);
 
     if (!writer.Failed() && asJson) writer.Out(json.Finish());

@@ -29,13 +29,12 @@ void AppendStyled(std::string& out, const RichTextDocument& report) {
             }
             codes += code;
         };
-        // Italic is not carried over: every run has it, and values are to stay plain.
+        // Italic is not carried over: every run has it, and values are to stay plain. Headings
+        // are red and labels green by what they are, not by the colour the window gives them.
         if ((format.dwMask & kCfmBold) != 0 && (format.dwEffects & kCfeBold) != 0) add("1");
         if ((format.dwMask & kCfmUnderline) != 0 && (format.dwEffects & kCfeUnderline) != 0) add("4");
-        if ((format.dwMask & kCfmColor) != 0) {
-            if (format.crTextColor == Rgb(255, 0, 0)) add("31");
-            if (format.crTextColor == Rgb(0, 255, 0)) add("32");
-        }
+        if (run.role == RunRole::Heading) add("31");
+        if (run.role == RunRole::Label) add("32");
         if (codes.empty()) {
             out += run.text;
             continue;

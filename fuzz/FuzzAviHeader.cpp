@@ -10,6 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <kelvara/kelvara.h>
+
 #include "facts/DepthWalk.h"
 #include "reader/AviHeaderReader.h"
 #include "cli/FileOutcome.h"
@@ -120,5 +122,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     (void)kelvara::cli::DetailsText(outcome);
+
+    // The library over the same bytes from memory, with and without the facts: the file's
+    // outcome, its report, and the JSON the tool gives, but for the path.
+    for (const unsigned flags : {0u, unsigned{KELVARA_FACTS}}) {
+        kelvara_inspection* inspection = kelvara_inspect_memory(data, size, flags);
+        if (inspection == nullptr) std::abort();
+        const kelvara_outcome result = kelvara_outcome_of(inspection);
+        const char* report = kelvara_report_text(inspection);
+        const char* message = kelvara_message(inspection);
+        const char* entry = kelvara_json(inspection);
+        if ((result == KELVARA_OK) != (report != nullptr) || (result == KELVARA_OK) == (message != nullptr) ||
+            entry == nullptr || std::strlen(entry) == 0) {
+            std::abort();
+        }
+        // A skip before the start is a read error for both; the rest must agree exactly.
+        if (static_cast<int>(result) != outcome.status) std::abort();
+        if (report != nullptr && outcome.report.PlainText() != report) std::abort();
+        if (flags != 0 && result == KELVARA_OK) {
+            kelvara::cli::JsonReport object(kelvara::cli::JsonReport::Form::Object);
+            if (object.Entry("", outcome) != entry) std::abort();
+        }
+        kelvara_free(inspection);
+    }
     return 0;
 }

@@ -86,6 +86,19 @@ bool File::Open(const char* fileName, std::uint32_t openFlags, FileException* er
     return true;
 }
 
+bool File::OpenSource(std::unique_ptr<ByteSource> source, std::string name) {
+    if (IsOpen() || source == nullptr) {
+        return false;
+    }
+    source_ = std::move(source);
+    position_ = 0;
+    shownName_ = name;
+    fileName_ = std::move(name);
+    readAheadEnd_ = 0;
+    DropBlock();
+    return true;
+}
+
 void File::SetReadAhead(std::uint64_t end) {
     readAheadEnd_ = end;
     if (source_ != nullptr) {

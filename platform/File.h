@@ -39,6 +39,10 @@ public:
     // timeouts).
     virtual bool Open(const char* fileName, std::uint32_t openFlags, FileException* error = nullptr);
 
+    // Reads from a source the caller made (bytes in memory, a caller's reader) under `name`,
+    // which only messages show. False when a file is already open.
+    bool OpenSource(std::unique_ptr<ByteSource> source, std::string name);
+
     // Reads up to `count` bytes at the current position and advances it by what arrived.
     std::uint32_t Read(void* buffer, std::uint32_t count);
 

@@ -1,5 +1,7 @@
 #include "report/OpenAviFile.h"
 
+#include <utility>
+
 #include "platform/File.h"
 #include "report/ReportFormats.h"
 #include "report/ReportWriter.h"
@@ -15,27 +17,21 @@ const StreamInfo* FindTimeStream(std::int32_t count, const StreamInfo* streams) 
     return nullptr;
 }
 
-void OpenAviFile(const char* path, ReportSurface& view, MessageSink& messages, std::string_view applicationName,
-                 InspectionObserver* observer) {
-    AviHeaderReader reader;  // its destructor closes the file on every way out
-    platform::FileException openError(platform::FileException::Cause::OpenFailed, 0, "");
-    if (!reader.Open(path, platform::File::modeRead | platform::File::typeBinary, &openError)) {
-        if (observer != nullptr) {
-            observer->OnOpenFailed(openError);
-        }
-        messages.ShowMessage(kCantOpenMessage, applicationName, MessageIcon::Exclamation);
-        return;
-    }
+namespace {
+
+// The walk and the report, on a file that is open.
+InspectionOutcome InspectOpenFile(AviHeaderReader& reader, ReportSurface& view, MessageSink& messages,
+                                  std::string_view applicationName, InspectionObserver* observer) {
     // The message comes first: the file stays open, and shut to writers, until it is dismissed.
     if (!reader.ReadMainHeader()) {
         messages.ShowMessage(kNotAviMessage, applicationName, MessageIcon::Exclamation);
         reader.Close();
-        return;
+        return InspectionOutcome::NotAvi;
     }
     if (!reader.ReadStreamHeaders()) {
         messages.ShowMessage(kCorruptedMessage, applicationName, MessageIcon::Exclamation);
         reader.Close();
-        return;
+        return InspectionOutcome::Corrupted;
     }
     std::int32_t count = 0;
     const StreamInfo* streams = reader.GetStreams(count);
@@ -56,6 +52,34 @@ void OpenAviFile(const char* path, ReportSurface& view, MessageSink& messages, s
         }
     }
     reader.Close();
+    return InspectionOutcome::Ok;
+}
+
+}  // namespace
+
+InspectionOutcome OpenAviFile(const char* path, ReportSurface& view, MessageSink& messages,
+                              std::string_view applicationName, InspectionObserver* observer) {
+    AviHeaderReader reader;  // its destructor closes the file on every way out
+    platform::FileException openError(platform::FileException::Cause::OpenFailed, 0, "");
+    if (!reader.Open(path, platform::File::modeRead | platform::File::typeBinary, &openError)) {
+        if (observer != nullptr) {
+            observer->OnOpenFailed(openError);
+        }
+        messages.ShowMessage(kCantOpenMessage, applicationName, MessageIcon::Exclamation);
+        return InspectionOutcome::CantOpen;
+    }
+    return InspectOpenFile(reader, view, messages, applicationName, observer);
+}
+
+InspectionOutcome OpenAviSource(std::unique_ptr<platform::ByteSource> source, const char* name, ReportSurface& view,
+                                MessageSink& messages, std::string_view applicationName,
+                                InspectionObserver* observer) {
+    AviHeaderReader reader;
+    if (!reader.OpenSource(std::move(source), name != nullptr ? name : "")) {
+        messages.ShowMessage(kCantOpenMessage, applicationName, MessageIcon::Exclamation);
+        return InspectionOutcome::CantOpen;
+    }
+    return InspectOpenFile(reader, view, messages, applicationName, observer);
 }
 
 }  // namespace kelvara

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "platform/ByteSource.h"
 #include "platform/FileException.h"
 #include "reader/AviHeaderReader.h"
 #include "reader/StreamInfo.h"
@@ -42,11 +44,21 @@ inline constexpr std::string_view kCorruptedMessage = "The file is corrupted!";
 // program file's name without its extension.
 inline constexpr std::string_view kApplicationName = "kelvara";
 
-// One inspection: the finished report on `view`, or exactly one message and `view` untouched.
-// A file exception (read error, seek before the start of the file, refused close) or an
-// allocation failure passes through to the caller, with the file closed.
-void OpenAviFile(const char* path, ReportSurface& view, MessageSink& messages,
-                 std::string_view applicationName = kApplicationName, InspectionObserver* observer = nullptr);
+// What an inspection came to, beside the message that told it; the values are kelvara-report's
+// exit statuses for them.
+enum class InspectionOutcome : int { Ok = 0, CantOpen = 1, NotAvi = 2, Corrupted = 3 };
+
+// One inspection: the finished report on `view` and Ok, or exactly one message, its outcome,
+// and `view` untouched. A file exception (read error, seek before the start of the file,
+// refused close) or an allocation failure passes through to the caller, with the file closed.
+InspectionOutcome OpenAviFile(const char* path, ReportSurface& view, MessageSink& messages,
+                              std::string_view applicationName = kApplicationName,
+                              InspectionObserver* observer = nullptr);
+
+// The same over bytes the caller supplies (memory, a reader of its own); `name` is only shown.
+InspectionOutcome OpenAviSource(std::unique_ptr<platform::ByteSource> source, const char* name, ReportSurface& view,
+                                MessageSink& messages, std::string_view applicationName = kApplicationName,
+                                InspectionObserver* observer = nullptr);
 
 // The first Video record, or none.
 const StreamInfo* FindTimeStream(std::int32_t count, const StreamInfo* streams);

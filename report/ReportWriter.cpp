@@ -47,12 +47,13 @@ const char* FrameRateRun(Scratch<256>& scratch, double rate) {
 
 }  // namespace
 
-void ReportWriter::AppendRun(CharFormat& format, const char* text) {
+void ReportWriter::AppendRun(RunRole role, CharFormat& format, const char* text) {
     std::int32_t start = 0;
     std::int32_t end = 0;
     surface_.GetSel(start, end);
     surface_.SetSel(end, -1);
     surface_.SetSelectionCharFormat(format);
+    surface_.SetSelectionRole(role);
     surface_.ReplaceSel(text);
 }
 
@@ -60,15 +61,16 @@ void ReportWriter::WriteGeneralSection(std::int32_t count, const StreamInfo* tim
     Scratch<20> scratch;
     surface_.SetSel(0, -1);
     surface_.SetSelectionCharFormat(formats.ValueFormat);
+    surface_.SetSelectionRole(RunRole::Value);
     surface_.ReplaceSel("  ");
-    AppendRun(formats.HeadingFormat, "General:");
-    AppendRun(formats.ValueFormat, "\n\t");
-    AppendRun(formats.LabelFormat, "Type:");
-    AppendRun(formats.ValueFormat, "\t\t\tAVI\n\t");
-    AppendRun(formats.LabelFormat, "Streams:");
-    AppendRun(formats.ValueFormat, scratch.Format("\t\t%d\n\t", count));
-    AppendRun(formats.LabelFormat, "Time:");
-    AppendRun(formats.ValueFormat, timeStream != nullptr
+    AppendRun(RunRole::Heading, formats.HeadingFormat, "General:");
+    AppendRun(RunRole::Value, formats.ValueFormat, "\n\t");
+    AppendRun(RunRole::Label, formats.LabelFormat, "Type:");
+    AppendRun(RunRole::Value, formats.ValueFormat, "\t\t\tAVI\n\t");
+    AppendRun(RunRole::Label, formats.LabelFormat, "Streams:");
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t\t%d\n\t", count));
+    AppendRun(RunRole::Label, formats.LabelFormat, "Time:");
+    AppendRun(RunRole::Value, formats.ValueFormat, timeStream != nullptr
                                        ? scratch.Format("\t\t\t%.*s\n\t", kDurationChars, timeStream->durationText)
                                        : "\t\t\tUnknown\n\t");
 }
@@ -77,38 +79,38 @@ void ReportWriter::WriteSectionStart(std::int32_t position, const char* typeRun,
     Scratch<256> scratch;
     // position + 1 in 32-bit arithmetic that wraps, as the title's number is a signed 32-bit one
     const auto number = static_cast<std::int32_t>(static_cast<std::uint32_t>(position) + 1u);
-    AppendRun(formats.ValueFormat, "\n  ");
-    AppendRun(formats.HeadingFormat, scratch.Format("Stream %d:", number));
-    AppendRun(formats.ValueFormat, "\n\t");
-    AppendRun(formats.LabelFormat, "Type:");
-    AppendRun(formats.ValueFormat, typeRun);
+    AppendRun(RunRole::Value, formats.ValueFormat, "\n  ");
+    AppendRun(RunRole::Heading, formats.HeadingFormat, scratch.Format("Stream %d:", number));
+    AppendRun(RunRole::Value, formats.ValueFormat, "\n\t");
+    AppendRun(RunRole::Label, formats.LabelFormat, "Type:");
+    AppendRun(RunRole::Value, formats.ValueFormat, typeRun);
 }
 
 void ReportWriter::WriteCodecRuns(const StreamInfo& stream, ReportFormats& formats) {
     Scratch<256> scratch;
-    AppendRun(formats.LabelFormat, "Compression:");
-    AppendRun(formats.ValueFormat, scratch.Format("\t%.*s\n\t", kCodecChars, stream.codecName));
-    AppendRun(formats.LabelFormat, "Company:");
-    AppendRun(formats.ValueFormat, scratch.Format("\t\t%.*s\n\t", kCodecChars, stream.codecCompany));
+    AppendRun(RunRole::Label, formats.LabelFormat, "Compression:");
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t%.*s\n\t", kCodecChars, stream.codecName));
+    AppendRun(RunRole::Label, formats.LabelFormat, "Company:");
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t\t%.*s\n\t", kCodecChars, stream.codecCompany));
 }
 
 void ReportWriter::WriteVideoSection(std::int32_t position, const StreamInfo& stream, ReportFormats& formats) {
     Scratch<256> scratch;
     WriteSectionStart(position, "\t\t\tVideo\n\t", formats);
-    AppendRun(formats.LabelFormat, "Frame Size:");
-    AppendRun(formats.ValueFormat, scratch.Format("\t\t%dx%d\n\t", stream.widthOrSampleRate, stream.heightOrChannels));
-    AppendRun(formats.LabelFormat, "Fps:");
-    AppendRun(formats.ValueFormat, FrameRateRun(scratch, stream.frameRate));
+    AppendRun(RunRole::Label, formats.LabelFormat, "Frame Size:");
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t\t%dx%d\n\t", stream.widthOrSampleRate, stream.heightOrChannels));
+    AppendRun(RunRole::Label, formats.LabelFormat, "Fps:");
+    AppendRun(RunRole::Value, formats.ValueFormat, FrameRateRun(scratch, stream.frameRate));
     WriteCodecRuns(stream, formats);
 }
 
 void ReportWriter::WriteAudioSection(std::int32_t position, const StreamInfo& stream, ReportFormats& formats) {
     Scratch<256> scratch;
     WriteSectionStart(position, "\t\t\tAudio\n\t", formats);
-    AppendRun(formats.LabelFormat, "Sampling Rate:");
-    AppendRun(formats.ValueFormat, scratch.Format("\t%d Hz\n\t", stream.widthOrSampleRate));
-    AppendRun(formats.LabelFormat, "Channels:");
-    AppendRun(formats.ValueFormat, scratch.Format("\t\t%d\n\t", stream.heightOrChannels));
+    AppendRun(RunRole::Label, formats.LabelFormat, "Sampling Rate:");
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t%d Hz\n\t", stream.widthOrSampleRate));
+    AppendRun(RunRole::Label, formats.LabelFormat, "Channels:");
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t\t%d\n\t", stream.heightOrChannels));
     WriteCodecRuns(stream, formats);
 }
 

@@ -20,8 +20,8 @@ public:
     void WriteVideoSection(std::int32_t position, const StreamInfo& stream, ReportFormats& formats);
     void WriteAudioSection(std::int32_t position, const StreamInfo& stream, ReportFormats& formats);
 
-    // Moves to the end of the text and adds `text` there in `format`.
-    void AppendRun(CharFormat& format, const char* text);
+    // Moves to the end of the text and adds `text` there in `format`, marked with its role.
+    void AppendRun(RunRole role, CharFormat& format, const char* text);
 
 private:
     // Runs 1 to 5 of a stream section: title and type; and the closing compression runs.

@@ -40,73 +40,86 @@ void RichTextDocument::SetSel(std::int32_t start, std::int32_t end) {
     selectionStart_ = std::min(from, to);
     selectionEnd_ = std::max(from, to);
     pendingFormat_.reset();
+    pendingRole_.reset();
 }
 
 void RichTextDocument::SetSelectionCharFormat(CharFormat& format) {
     format.cbSize = kCharFormatSize;
     if (selectionStart_ == selectionEnd_) {
-        pendingFormat_ = MergeMasked(InsertionFormat(), format);
+        pendingFormat_ = MergeMasked(InsertionStyle().format, format);
         return;
     }
     std::unordered_map<std::uint32_t, std::uint32_t> merged;
     for (std::size_t i = selectionStart_; i < selectionEnd_; ++i) {
-        const std::uint32_t old = formatOf_[i];
+        const std::uint32_t old = styleOf_[i];
         auto found = merged.find(old);
         if (found == merged.end()) {
-            found = merged.emplace(old, Intern(MergeMasked(formats_[old], format))).first;
+            found = merged.emplace(old, Intern({MergeMasked(styles_[old].format, format), styles_[old].role})).first;
         }
-        formatOf_[i] = found->second;
+        styleOf_[i] = found->second;
+    }
+}
+
+void RichTextDocument::SetSelectionRole(RunRole role) {
+    if (selectionStart_ == selectionEnd_) {
+        pendingRole_ = role;
+        return;
+    }
+    for (std::size_t i = selectionStart_; i < selectionEnd_; ++i) {
+        styleOf_[i] = Intern({styles_[styleOf_[i]].format, role});
     }
 }
 
 void RichTextDocument::ReplaceSel(const char* text) {
-    const CharFormat format = InsertionFormat();
+    const Style style = InsertionStyle();
     const std::size_t removed = selectionEnd_ - selectionStart_;
     std::size_t count = text != nullptr ? std::strlen(text) : 0;
     count = std::min(count, kMaxLength - (text_.size() - removed));
-    const std::uint32_t formatIndex = Intern(format);
+    const std::uint32_t styleIndex = Intern(style);
     text_.replace(selectionStart_, removed, text != nullptr ? text : "", count);
-    formatOf_.erase(formatOf_.begin() + static_cast<std::ptrdiff_t>(selectionStart_),
-                    formatOf_.begin() + static_cast<std::ptrdiff_t>(selectionEnd_));
-    formatOf_.insert(formatOf_.begin() + static_cast<std::ptrdiff_t>(selectionStart_), count, formatIndex);
+    styleOf_.erase(styleOf_.begin() + static_cast<std::ptrdiff_t>(selectionStart_),
+                   styleOf_.begin() + static_cast<std::ptrdiff_t>(selectionEnd_));
+    styleOf_.insert(styleOf_.begin() + static_cast<std::ptrdiff_t>(selectionStart_), count, styleIndex);
     selectionStart_ += count;
     selectionEnd_ = selectionStart_;
     pendingFormat_.reset();
+    pendingRole_.reset();
 }
 
 std::vector<RichTextDocument::Run> RichTextDocument::Runs() const {
     std::vector<Run> runs;
     for (std::size_t i = 0; i < text_.size(); ++i) {
-        if (runs.empty() || formatOf_[i] != formatOf_[i - 1]) {
-            runs.push_back({std::string(), formats_[formatOf_[i]]});
+        if (runs.empty() || styleOf_[i] != styleOf_[i - 1]) {
+            runs.push_back({std::string(), styles_[styleOf_[i]].format, styles_[styleOf_[i]].role});
         }
         runs.back().text.push_back(text_[i]);
     }
     return runs;
 }
 
-std::uint32_t RichTextDocument::Intern(const CharFormat& format) {
-    const auto found = std::find(formats_.begin(), formats_.end(), format);
-    if (found != formats_.end()) {
-        return static_cast<std::uint32_t>(found - formats_.begin());
+std::uint32_t RichTextDocument::Intern(const Style& style) {
+    const auto found = std::find(styles_.begin(), styles_.end(), style);
+    if (found != styles_.end()) {
+        return static_cast<std::uint32_t>(found - styles_.begin());
     }
-    formats_.push_back(format);
-    return static_cast<std::uint32_t>(formats_.size() - 1);
+    styles_.push_back(style);
+    return static_cast<std::uint32_t>(styles_.size() - 1);
 }
 
-// New text takes the format set on the empty selection, else that of the first selected
-// character, else that of the character before the insertion point.
-CharFormat RichTextDocument::InsertionFormat() const {
-    if (pendingFormat_) {
-        return *pendingFormat_;
-    }
+// New text takes the format and role set on the empty selection, else those of the first
+// selected character, else those of the character before the insertion point.
+RichTextDocument::Style RichTextDocument::InsertionStyle() const {
+    Style style;
     if (selectionStart_ < selectionEnd_) {
-        return formats_[formatOf_[selectionStart_]];
+        style = styles_[styleOf_[selectionStart_]];
+    } else if (selectionStart_ > 0) {
+        style = styles_[styleOf_[selectionStart_ - 1]];
+    } else {
+        style.format = DefaultFormat();
     }
-    if (selectionStart_ > 0) {
-        return formats_[formatOf_[selectionStart_ - 1]];
-    }
-    return DefaultFormat();
+    if (pendingFormat_) style.format = *pendingFormat_;
+    if (pendingRole_) style.role = *pendingRole_;
+    return style;
 }
 
 }  // namespace kelvara

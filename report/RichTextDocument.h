@@ -16,6 +16,7 @@ public:
     struct Run {
         std::string text;
         CharFormat format;
+        RunRole role = RunRole::Value;
     };
 
     // The format of text typed into an empty document.
@@ -25,22 +26,30 @@ public:
     void SetSel(std::int32_t start, std::int32_t end) override;
     void SetSelectionCharFormat(CharFormat& format) override;
     void ReplaceSel(const char* text) override;
+    void SetSelectionRole(RunRole role) override;
 
     const std::string& PlainText() const { return text_; }
-    CharFormat FormatAt(std::size_t position) const { return formats_.at(formatOf_.at(position)); }
-    // Adjacent characters of the same format form one run.
+    CharFormat FormatAt(std::size_t position) const { return styles_.at(styleOf_.at(position)).format; }
+    RunRole RoleAt(std::size_t position) const { return styles_.at(styleOf_.at(position)).role; }
+    // Adjacent characters of the same format and role form one run.
     std::vector<Run> Runs() const;
 
 private:
-    std::uint32_t Intern(const CharFormat& format);
-    CharFormat InsertionFormat() const;
+    struct Style {
+        CharFormat format;
+        RunRole role = RunRole::Value;
+        bool operator==(const Style&) const = default;
+    };
+    std::uint32_t Intern(const Style& style);
+    Style InsertionStyle() const;
 
     std::string text_;
-    std::vector<std::uint32_t> formatOf_;  // per character, an index into formats_
-    std::vector<CharFormat> formats_;      // each distinct format once
+    std::vector<std::uint32_t> styleOf_;  // per character, an index into styles_
+    std::vector<Style> styles_;           // each distinct format and role once
     std::size_t selectionStart_ = 0;
     std::size_t selectionEnd_ = 0;
     std::optional<CharFormat> pendingFormat_;  // set on an empty selection, for the next insertion
+    std::optional<RunRole> pendingRole_;       // likewise
 };
 
 }  // namespace kelvara

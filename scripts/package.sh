@@ -13,4 +13,4 @@ fi
 cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)"
 cd "$dir"
 cpack -G DEB
-ls "$PWD"/kelvara_*.deb
+ls "$PWD"/*.deb

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <tuple>
 #include <string>
@@ -885,7 +886,7 @@ TEST(CliArchiveTest, ManyJobsWriteExactlyWhatOneJobWritesInEveryForm) {
     }
     const std::vector<std::string> files = {"-r", tree.root(), kMissingPath, tree.root() + "/d1/f105.avi"};
     const std::vector<std::vector<std::string>> forms = {
-        {}, {"--details"}, {"--json"}, {"--json-lines"}, {"--color=always"}};
+        {}, {"--details"}, {"--json"}, {"--json-lines"}, {"--csv"}, {"--color=always"}};
     for (const auto& form : forms) {
         std::vector<std::string> args = form;
         args.insert(args.end(), files.begin(), files.end());
@@ -1149,6 +1150,91 @@ TEST(CliDepthTest, AnIndexNeverReadIsNullAndTheFactsSayWhyTheyAreIncomplete) {
     EXPECT_NE(details.out.find("  index             idx1=null "), std::string::npos) << details.out;
     EXPECT_NE(details.out.find("\n  facts incomplete  cut: "), std::string::npos) << details.out;
     EXPECT_EQ(RunReport({"--details", whole.path()}).out.find("facts incomplete"), std::string::npos);
+}
+
+// The CSV as a spreadsheet's reader sees it: Python's csv module reads it back, and every cell
+// is the JSON's value for the same file and stream.
+TEST(CliCsvTest, PythonsCsvReadsARowPerStreamWithTheJsonsValues) {
+    TempTree tree;
+    FileLayout noStreams;
+    samples::StreamLayout named = VideoStream("XVID", 30000, 1001, 300);
+    named.name = "Say \"hi\", then\nbye";
+    FileLayout withName;
+    withName.streams = {named, AudioStream(0x0055, 2, 44100)};
+    tree.Add("a.avi", TwoStreamAvi());
+    tree.Add("b, \"quoted\".avi", samples::BuildAvi(withName));
+    tree.Add("c.avi", samples::BuildAvi(noStreams));
+    tree.Add("d.avi", WaveFile());
+    tree.Add("e.avi", AudioOnlyAvi());
+    const std::string list = tree.Add("list.txt", {});
+    {
+        const std::string paths = tree.root() + "/e.avi\n" + kMissingPath + "\n";
+        samples::WriteFile(list, std::vector<std::uint8_t>(paths.begin(), paths.end()));
+    }
+    const std::vector<std::string> files = {"-r", tree.root(), "--files-from", list, "-j", "3"};
+    std::vector<std::string> csvArgs = files, jsonArgs = files;
+    csvArgs.push_back("--csv");
+    jsonArgs.push_back("--json-lines");
+    const RunResult csv = RunReport(csvArgs);
+    const RunResult json = RunReport(jsonArgs);
+    EXPECT_EQ(csv.status, 2);
+    EXPECT_EQ(csv.err, json.err);
+    const TempFile saved(std::vector<std::uint8_t>(csv.out.begin(), csv.out.end()), ".csv");
+    const std::string command = "python3 -c 'import csv, io, json, sys; "
+                                "rows = list(csv.reader(io.open(sys.argv[1], encoding=\"utf-8\", newline=\"\"), strict=True)); "
+                                "print(json.dumps(rows))' " + saved.path();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string read;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) read.append(buffer, got);
+    ASSERT_EQ(::pclose(pipe), 0);
+    const Json rows = Json::parse(read);
+
+    const std::vector<std::string> header = {"path", "code", "status", "streamCount", "time", "durationSeconds",
+                                             "fileBitRate", "number", "kind", "compression", "company", "catalogue",
+                                             "frameWidth", "frameHeight", "frameRate", "samplingRate", "channels",
+                                             "bitRate", "name"};
+    ASSERT_GE(rows.size(), 1u);
+    EXPECT_EQ(rows[0], Json(header));
+    // A cell is the JSON value as text; nothing for null or absent.
+    auto cell = [](const Json& object, const std::string& key) -> std::string {
+        if (!object.contains(key) || object[key].is_null()) return "";
+        return object[key].is_string() ? object[key].get<std::string>() : object[key].dump();
+    };
+    std::size_t at = 1;
+    std::size_t entries = 0;
+    std::istringstream lines(json.out);
+    for (std::string line; std::getline(lines, line); ++entries) {
+        const Json entry = Json::parse(line);
+        SCOPED_TRACE(entry["path"].get<std::string>());
+        const Json streams = entry.contains("streams") ? entry["streams"] : Json::array();
+        std::string duration;
+        for (const Json& stream : streams) {
+            if (stream["kind"] == "video") {
+                duration = cell(stream, "durationSeconds");
+                break;
+            }
+        }
+        for (std::size_t s = 0; s < std::max<std::size_t>(1, streams.size()); ++s, ++at) {
+            ASSERT_LT(at, rows.size());
+            const Json& row = rows[at];
+            ASSERT_EQ(row.size(), header.size());
+            for (std::size_t c = 0; c < header.size(); ++c) {
+                const std::string expected = c == 5   ? duration
+                                             : c < 7 ? cell(entry, header[c])
+                                             : s < streams.size() ? cell(streams[s], header[c])
+                                                                  : "";
+                EXPECT_EQ(row[c], expected) << header[c];
+            }
+        }
+    }
+    EXPECT_EQ(at, rows.size());
+    EXPECT_EQ(entries, 7u);  // five files under the folder, then the list's two
+    // The file with a comma and quotes in its name, and a stream name with a newline.
+    EXPECT_NE(read.find("Say \\\"hi\\\", then\\nbye"), std::string::npos);
+    EXPECT_NE(csv.out.find("\r\n"), std::string::npos);
+    EXPECT_EQ(RunReport({"--csv", "--json", tree.root() + "/a.avi"}).status, 64);
 }
 
 }  // namespace

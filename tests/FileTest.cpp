@@ -3,7 +3,9 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,39 @@ TEST(FileOpenTest, AnAliasOpensItsTargetOnlyWhileItLives) {
         EXPECT_EQ(firstByte(alias), '1');
     }
     EXPECT_EQ(firstByte(alias), '-');
+}
+
+// The alias is the thread's own, and the system's words for an error come out whole on each
+// of eight threads at once: nothing that one inspection sets is seen by another.
+TEST(FileOpenTest, EightThreadsEachSeeOnlyTheirOwnAliasAndErrorText) {
+    ScratchFolder folder;
+    std::vector<std::unique_ptr<TempFile>> files;
+    for (int t = 0; t < 8; ++t) files.push_back(std::make_unique<TempFile>(std::vector<std::uint8_t>{static_cast<std::uint8_t>('a' + t)}));
+    const std::string alias = "/no/such/folder/clip.avi";
+    std::array<int, 8> wrong{};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            const ScopedPathAlias mine(alias, files[static_cast<std::size_t>(t)]->path());
+            for (int round = 0; round < 2000; ++round) {
+                File file;
+                char byte = 0;
+                if (!file.Open(alias.c_str(), kReadFlags) || file.Read(&byte, 1) != 1 || byte != 'a' + t) ++wrong[t];
+                // ENOENT on even threads, EISDIR on odd ones, at the same moments.
+                FileException error(FileException::Cause::OpenFailed, 0, "");
+                File missing;
+                const std::string path = t % 2 == 0 ? folder / "missing.avi" : folder.path();
+                const char* words = t % 2 == 0 ? "No such file or directory" : "Is a directory";
+                if (missing.Open(path.c_str(), kReadFlags, &error) || SystemErrorText(error.systemError()) != words) {
+                    ++wrong[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, (std::array<int, 8>{}));
+    File after;
+    EXPECT_FALSE(after.Open(alias.c_str(), kReadFlags));  // no alias outlives its thread
 }
 
 TEST(FileReadTest, AnAviHeaderComesInTwoReadsAndNothingOfTheFrames) {

@@ -195,5 +195,43 @@ TEST(ReportWriterTest, SecondReportReplacesTheFirstWhateverIsSelected) {
                           {Value, "\t\t\tUnknown\n\t"}});
 }
 
+// Each run carries what it is beside how it looks: the roles stay right when the formats no
+// longer tell headings from labels (the same colour for both, as a themed view might give).
+TEST(ReportWriterTest, EveryRunCarriesItsRoleWhateverItsFormat) {
+    RichTextDocument document;
+    ReportFormats formats = BuildReportFormats();
+    formats.LabelFormat = formats.HeadingFormat;
+    ReportWriter writer(document);
+    const StreamInfo video = Video(320, 240, 25.0, "0:01:00", "Video", "Company");
+    const StreamInfo audio = Audio(44100, 2, "Audio", "Company");
+    writer.WriteGeneralSection(2, &video, formats);
+    writer.WriteVideoSection(0, video, formats);
+    writer.WriteAudioSection(1, audio, formats);
+    std::vector<std::pair<RunRole, std::string>> roles;
+    for (const RichTextDocument::Run& run : document.Runs()) {
+        if (!roles.empty() && roles.back().first == run.role) {
+            roles.back().second += run.text;  // one role, two formats: runs split by either
+        } else {
+            roles.emplace_back(run.role, run.text);
+        }
+    }
+    using enum RunRole;
+    const std::vector<std::pair<RunRole, std::string>> expected = {
+        {Value, "  "}, {Heading, "General:"}, {Value, "\n\t"}, {Label, "Type:"}, {Value, "\t\t\tAVI\n\t"},
+        {Label, "Streams:"}, {Value, "\t\t2\n\t"}, {Label, "Time:"}, {Value, "\t\t\t0:01:00\n\t\n  "},
+        {Heading, "Stream 1:"}, {Value, "\n\t"}, {Label, "Type:"}, {Value, "\t\t\tVideo\n\t"},
+        {Label, "Frame Size:"}, {Value, "\t\t320x240\n\t"}, {Label, "Fps:"}, {Value, "\t\t\t25\n\t"},
+        {Label, "Compression:"}, {Value, "\tVideo\n\t"}, {Label, "Company:"}, {Value, "\t\tCompany\n\t\n  "},
+        {Heading, "Stream 2:"}, {Value, "\n\t"}, {Label, "Type:"}, {Value, "\t\t\tAudio\n\t"},
+        {Label, "Sampling Rate:"}, {Value, "\t44100 Hz\n\t"}, {Label, "Channels:"}, {Value, "\t\t2\n\t"},
+        {Label, "Compression:"}, {Value, "\tAudio\n\t"}, {Label, "Company:"}, {Value, "\t\tCompany\n\t"}};
+    EXPECT_EQ(roles, expected);
+    // A role set on a selection marks its characters; the next insertion there takes it.
+    document.SetSel(2, 10);
+    document.SetSelectionRole(Label);
+    EXPECT_EQ(document.RoleAt(2), Label);
+    EXPECT_EQ(document.RoleAt(10), Value);
+}
+
 }  // namespace
 }  // namespace kelvara

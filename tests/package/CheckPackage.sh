@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks what a user gets from it: the file list, the
-# dependencies, the validators of the desktop entry, the metadata and the manual pages,
-# lintian, and the unpacked kelvara-report at work.
+# Builds the Debian packages and checks what a user gets from them: the file lists, the
+# dependencies (kelvara-report's without Qt), the validators of the desktop entry, the metadata
+# and the manual pages, lintian for each package, and the unpacked kelvara-report at work.
 # Usage: CheckPackage.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
 build=$1 app_id=$2 version=$3
@@ -10,46 +10,106 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
 
 (cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null 2>&1) || fail "cpack failed"
-deb=$(ls "$scratch"/out/kelvara_"$version"_*.deb)
-echo "package: $(basename "$deb")"
+deb_of() { ls "$scratch"/out/"$1"_"$version"_*.deb 2>/dev/null || fail "no package $1: $(ls "$scratch/out")"; }
+desktop_deb=$(deb_of kelvara) report_deb=$(deb_of kelvara-report)
+debs=$(ls "$scratch"/out/*.deb)
+echo "package: $(cd "$scratch/out" && echo *.deb)"
 
-listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/bin/kelvara ./usr/bin/kelvara-report \
-    "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
-    "./usr/share/icons/hicolor/16x16/apps/$app_id.png" "./usr/share/icons/hicolor/32x32/apps/$app_id.png" \
-    "./usr/share/icons/hicolor/48x48/apps/$app_id.png" \
-    ./usr/share/man/man1/kelvara.1.gz ./usr/share/man/man1/kelvara-report.1.gz \
-    ./usr/share/bash-completion/completions/kelvara-report \
-    ./usr/share/doc/kelvara/copyright ./usr/share/doc/kelvara/changelog.gz; do
-  grep -qxF "$path" <<<"$listing" || fail "the package lacks $path"
+has_files() {  # DEB PATH...
+  local deb=$1 listing
+  listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
+  shift
+  for path; do grep -qxF "$path" <<<"$listing" || fail "$(basename "$deb") lacks $path"; done
+}
+for deb in $debs; do
+  name=$(dpkg-deb -f "$deb" Package)
+  has_files "$deb" "./usr/share/doc/$name/copyright" "./usr/share/doc/$name/changelog.gz"
+  outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -vE '^\./(usr/.*)?$' || true)
+  [ -z "$outside" ] || fail "$name has files outside /usr: $outside"
 done
+has_files "$desktop_deb" ./usr/bin/kelvara \
+  "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
+  "./usr/share/icons/hicolor/16x16/apps/$app_id.png" "./usr/share/icons/hicolor/32x32/apps/$app_id.png" \
+  "./usr/share/icons/hicolor/48x48/apps/$app_id.png" ./usr/share/man/man1/kelvara.1.gz
+has_files "$report_deb" ./usr/bin/kelvara-report ./usr/share/man/man1/kelvara-report.1.gz \
+  ./usr/share/bash-completion/completions/kelvara-report
+# Each program in one package only.
+# (Listings go into variables first: grep -q stops reading early, which pipefail would count.)
+files_of() { dpkg-deb -c "$1" | awk '{print $6}'; }
+! grep -qE 'kelvara-report|kelvara-web' <<<"$(files_of "$desktop_deb")" || fail "the desktop package carries kelvara-report's files"
+! grep -qE '/bin/kelvara$|applications/|metainfo/|icons/' <<<"$(files_of "$report_deb")" || fail "kelvara-report carries the desktop's files"
+
+# The library, named after its SONAME, in the multiarch folder; what building against it needs;
+# the Python module in Debian's folder for every Python 3.
+lib_deb=$(deb_of libkelvara1) dev_deb=$(deb_of libkelvara-dev) python_deb=$(deb_of python3-kelvara)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+has_files "$lib_deb" "./usr/lib/$multiarch/libkelvara.so.1" "./usr/lib/$multiarch/libkelvara.so.1.0.0"
+has_files "$dev_deb" ./usr/include/kelvara/kelvara.h "./usr/lib/$multiarch/libkelvara.so" \
+  "./usr/lib/$multiarch/pkgconfig/kelvara.pc" "./usr/lib/$multiarch/cmake/Kelvara/KelvaraConfig.cmake" \
+  ./usr/share/man/man3/kelvara.3.gz
+has_files "$python_deb" ./usr/lib/python3/dist-packages/kelvara/__init__.py \
+  ./usr/lib/python3/dist-packages/kelvara/__init__.pyi ./usr/lib/python3/dist-packages/kelvara/py.typed
+grep -qE '/dist-packages/kelvara/_kelvara\.cpython-[0-9]+-[^/]*\.so$' <<<"$(files_of "$python_deb")" ||
+  fail "python3-kelvara lacks its extension"
+! grep -q 'libkelvara\.so\.1' <<<"$(files_of "$dev_deb")" || fail "libkelvara-dev carries the library itself"
+for deb in "$dev_deb" "$python_deb"; do
+  grep -qxF "libkelvara1 (= $version)" <<<"$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ //')" ||
+    fail "$(basename "$deb") does not depend on this libkelvara1: $(dpkg-deb -f "$deb" Depends)"
+done
+# The ABI: the symbols file lists exactly what the library exports (dpkg-gensymbols fails on any
+# symbol that is new or gone), and the shlibs and the ldconfig trigger come with it.
+dpkg-deb -x "$lib_deb" "$scratch/lib"
+dpkg-deb -e "$lib_deb" "$scratch/lib-control"
+(cd "$scratch/lib" && dpkg-gensymbols -v"$version" -plibkelvara1 -e"$scratch/lib/usr/lib/$multiarch/libkelvara.so.1.0.0" \
+  -I"$scratch/lib-control/symbols" -O"$scratch/symbols" -c4 >"$scratch/gensymbols" 2>&1) ||
+  fail "the library's symbols differ from its symbols file: $(cat "$scratch/gensymbols")"
+grep -qxF "libkelvara 1 libkelvara1 (>= $version)" "$scratch/lib-control/shlibs" || fail "shlibs: $(cat "$scratch/lib-control/shlibs")"
+grep -qxF "activate-noawait ldconfig" "$scratch/lib-control/triggers" || fail "libkelvara1 has no ldconfig trigger"
+
 # kelvara-report's web module: a private library in the package's own folder, not executable.
+listing=$(dpkg-deb -c "$report_deb" | awk '{print $6}')
 module_path=$(grep -E '^\./usr/lib/(.*/)?kelvara/kelvara-web\.so$' <<<"$listing" || true)
 [ -n "$module_path" ] || fail "the package lacks the web module: $(grep kelvara-web <<<"$listing" || echo none)"
-module_mode=$(dpkg-deb -c "$deb" | awk -v p="$module_path" '$6 == p {print $1}')
+module_mode=$(dpkg-deb -c "$report_deb" | awk -v p="$module_path" '$6 == p {print $1}')
 [ "$module_mode" = "-rw-r--r--" ] || fail "the web module's mode is $module_mode"
-outside=$(grep -vE '^\./(usr/.*)?$' <<<"$listing" || true)
-[ -z "$outside" ] || fail "files outside /usr: $outside"
 
-depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-liberation libqt6widgets6 libc6 libcurl4 desktop-file-utils; do
-  grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
+depends=$(dpkg-deb -f "$desktop_deb" Depends)
+for needed in fonts-liberation libqt6widgets6 libc6 desktop-file-utils; do
+  grep -q "$needed" <<<"$depends" || fail "kelvara's Depends lacks $needed: $depends"
 done
-# The decoder module: beside the web module; its libraries only recommended, so that an install
-# without recommends works and --decoders says what is missing.
+report_depends=$(dpkg-deb -f "$report_deb" Depends)
+for needed in libc6 libcurl4; do
+  grep -q "$needed" <<<"$report_depends" || fail "kelvara-report's Depends lacks $needed: $report_depends"
+done
+# What installing kelvara-report alone brings: the closure of its dependencies, as Debian's
+# package lists resolve it (whatever this machine already has), holds no Qt, GStreamer, FFmpeg
+# or graphical library.
+closure=$(sed 's/([^)]*)//g; s/|/,/g; s/,/\n/g' <<<"$report_depends" | awk '{print $1}' | grep . |
+  xargs apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances 2>/dev/null | grep -v '^ ' | sort -u)
+[ "$(wc -l <<<"$closure")" -gt 5 ] || fail "apt-cache resolves no dependencies for kelvara-report: $closure"
+heavy=$(grep -E '^(libqt|qt6|libgst|gstreamer|libav|libsw|libx11|libgl|libegl|libwayland|fonts-)' <<<"$closure" || true)
+[ -z "$heavy" ] || fail "kelvara-report pulls in: $(tr '\n' ' ' <<<"$heavy")"
+echo "package: kelvara-report brings $(wc -l <<<"$closure") packages at most, none of Qt, GStreamer or FFmpeg"
+# The decoder modules: a package of their own, in the web module's folder, with GStreamer's and
+# FFmpeg's libraries as its dependencies. The desktop program recommends it, kelvara-report only
+# suggests it (its --decoders says what is missing without it).
+decoders_deb=$(deb_of kelvara-decoders)
+decoders_listing=$(files_of "$decoders_deb")
 for name in kelvara-decoders kelvara-decoders-ffmpeg; do
-  decoder_module=$(grep -E "^\./usr/lib/(.*/)?kelvara/$name\.so$" <<<"$listing" || true)
-  [ -n "$decoder_module" ] || fail "the package lacks $name.so"
-  decoder_mode=$(dpkg-deb -c "$deb" | awk -v p="$decoder_module" '$6 == p {print $1}')
+  decoder_module=$(grep -E "^\./usr/lib/(.*/)?kelvara/$name\.so$" <<<"$decoders_listing" || true)
+  [ -n "$decoder_module" ] || fail "kelvara-decoders lacks $name.so"
+  decoder_mode=$(dpkg-deb -c "$decoders_deb" | awk -v p="$decoder_module" '$6 == p {print $1}')
   [ "$decoder_mode" = "-rw-r--r--" ] || fail "$name.so's mode is $decoder_mode"
 done
-recommends=$(dpkg-deb -f "$deb" Recommends)
+decoders_depends=$(dpkg-deb -f "$decoders_deb" Depends)
 for library in libgstreamer1.0-0 libgstreamer-plugins-base1.0-0 libavcodec59 libavformat59; do
-  grep -q "$library" <<<"$recommends" || fail "Recommends lacks $library: $recommends"
-  ! grep -q "$library" <<<"$depends" || fail "Depends holds $library: $depends"
+  grep -q "$library" <<<"$decoders_depends" || fail "kelvara-decoders' Depends lacks $library: $decoders_depends"
 done
+grep -q 'kelvara-decoders' <<<"$(dpkg-deb -f "$desktop_deb" Recommends)" || fail "kelvara does not recommend kelvara-decoders"
+grep -q 'kelvara-decoders' <<<"$(dpkg-deb -f "$report_deb" Suggests)" || fail "kelvara-report does not suggest kelvara-decoders"
 
-dpkg-deb -x "$deb" "$scratch/root"
+for deb in $debs; do dpkg-deb -x "$deb" "$scratch/root"; done
 entry="$scratch/root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$entry" || fail "desktop entry"
 # All the files chosen go to one program, whose own windows then stand side by side (%f would
@@ -62,7 +122,7 @@ for type in video/x-msvideo video/vnd.avi video/avi video/msvideo video/x-avi; d
   grep -qE "^$type=(.*;)?$app_id\.desktop;" "$scratch/root/usr/share/applications/mimeinfo.cache" ||
     fail "the media-type cache does not list the program for $type"
 done
-defaults=$(grep -E '(mimeapps\.list|defaults\.list)$' <<<"$listing" || true)
+defaults=$(dpkg-deb -c "$desktop_deb" | grep -E '(mimeapps\.list|defaults\.list)$' || true)
 [ -z "$defaults" ] || fail "the package sets default applications: $defaults"
 grep -q "<mediatype>video/x-msvideo</mediatype>" "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "the metadata names no media type"
@@ -121,6 +181,8 @@ web_error=$("$report" http:///a.avi 2>&1 >/dev/null || true)
 expected=$'  General:\n\tType:\t\t\tAVI\n\tStreams:\t\t2\n\tTime:\t\t\t0:03:00\n\t\n  Stream 1:\n\tType:\t\t\tVideo\n\tFrame Size:\t\t640x480\n\tFps:\t\t\t29.970\n\tCompression:\tXviD MPEG-4 Codec\n\tCompany:\t\tXvid Development Team\n\t\n  Stream 2:\n\tType:\t\t\tAudio\n\tSampling Rate:\t44100 Hz\n\tChannels:\t\t2\n\tCompression:\tFraunhofer IIS-A MPEG Layer 3\n\tCompany:\t\tFraunhofer-Gesellschaft\n\t'
 [ "$("$report" "$scratch/sample.avi"; echo x)" = "${expected}x" ] || fail "the unpacked kelvara-report reports the sample differently"
 
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 ||
-  fail "lintian: $(cat "$scratch/lintian")"
+for deb in $debs; do
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 ||
+    fail "lintian $(basename "$deb"): $(cat "$scratch/lintian")"
+done
 echo "package: all checks passed"

@@ -1,0 +1,111 @@
+"""kelvara.inspect by path in one process against kelvara-report --json-lines over the same
+list, and against pymediainfo; then 8 threads against 1 from a cold cache.
+
+Usage: PYTHONPATH=build/python python3 bench/python_speed.py [FILES] [MEDIAINFO_FILES]
+(run from the source folder after building kelvara-report, make-sample-avi and the module).
+"""
+
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import kelvara
+
+REPORT = os.environ.get("KELVARA_REPORT", "build/cli/kelvara-report")
+MAKE_SAMPLE = os.environ.get("KELVARA_MAKE_SAMPLE", "build/samples/make-sample-avi")
+
+
+def best_of(runs, work):
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        work()
+        times.append(time.perf_counter() - start)
+    return min(times), sorted(times)[len(times) // 2]
+
+
+def drop_caches():
+    try:
+        os.sync()
+        with open("/proc/sys/vm/drop_caches", "w") as f:
+            f.write("3\n")
+        return True
+    except OSError:
+        return False
+
+
+def main():
+    count = int(sys.argv[1]) if len(sys.argv) > 1 else 10_000
+    mediainfo_count = int(sys.argv[2]) if len(sys.argv) > 2 else count
+    folder = tempfile.mkdtemp(prefix="kelvara-bench-")
+    try:
+        sample = os.path.join(folder, "sample.avi")
+        subprocess.run([MAKE_SAMPLE, sample], check=True)
+        paths = []
+        for i in range(count):
+            path = os.path.join(folder, f"{i:05d}.avi")
+            shutil.copyfile(sample, path)
+            paths.append(path)
+        listing = os.path.join(folder, "files.txt")
+        with open(listing, "w") as f:
+            f.writelines(p + "\n" for p in paths)
+
+        def cli():
+            subprocess.run([REPORT, "--json-lines", "--files-from", listing], stdout=subprocess.DEVNULL, check=True)
+
+        def cli_one_job():
+            subprocess.run([REPORT, "-j", "1", "--json-lines", "--files-from", listing], stdout=subprocess.DEVNULL,
+                           check=True)
+
+        def module_outcome():
+            for p in paths:
+                kelvara.inspect(p).outcome
+
+        def module_facts():
+            for p in paths:
+                kelvara.inspect(p).facts
+
+        cli()  # warm the cache
+        results = {
+            "kelvara-report --json-lines": best_of(5, cli),
+            "kelvara-report -j 1 --json-lines": best_of(5, cli_one_job),
+            "kelvara.inspect (outcome)": best_of(5, module_outcome),
+            "kelvara.inspect (.facts)": best_of(5, module_facts),
+        }
+        try:
+            from pymediainfo import MediaInfo
+
+            subset = paths[:mediainfo_count]
+
+            def mediainfo():
+                for p in subset:
+                    MediaInfo.parse(p)
+
+            best, median = best_of(1, mediainfo)
+            scale = count / len(subset)
+            results[f"pymediainfo MediaInfo.parse ({len(subset)} files, scaled)"] = (best * scale, median * scale)
+        except ImportError:
+            pass
+        base = results["kelvara-report --json-lines"][0]
+        print(f"{count} files of {os.path.getsize(sample)} bytes, best and median of the runs:")
+        for name, (best, median) in results.items():
+            print(f"  {name:55} {best:8.3f} s  {median:8.3f} s  {best / base:6.2f}x  {best / count * 1e6:8.1f} us/file")
+
+        # Threads: the GIL is released while a path is walked.
+        for threads in (1, 8):
+            cold = drop_caches()
+            start = time.perf_counter()
+            with concurrent.futures.ThreadPoolExecutor(threads) as pool:
+                list(pool.map(lambda p: kelvara.inspect(p).outcome, paths))
+            took = time.perf_counter() - start
+            print(f"  {threads} thread(s), {'cold' if cold else 'warm (could not drop caches)'} cache: {took:.3f} s")
+    finally:
+        shutil.rmtree(folder)
+
+
+if __name__ == "__main__":
+    main()

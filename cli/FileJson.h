@@ -1,0 +1,15 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "cli/FileOutcome.h"
+
+namespace kelvara::cli {
+
+using Json = nlohmann::ordered_json;  // keys in the order written, for people reading it
+
+// One file's JSON object, before it is laid out: what --json prints, and what the CSV's cells
+// are taken from, so that both give the same values.
+Json FileEntry(const char* path, const FileOutcome& outcome);
+
+}  // namespace kelvara::cli

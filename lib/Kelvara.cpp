@@ -1,0 +1,208 @@
+// The C face of the core: every call catches what the core throws, so no exception and no C++
+// object crosses into the caller.
+#include "kelvara/kelvara.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <span>
+#include <string>
+#include <utility>
+
+#include <locale.h>
+
+#include "cli/FileOutcome.h"
+#include "cli/JsonReport.h"
+#include "platform/ByteSource.h"
+#include "platform/FileException.h"
+#include "report/OpenAviFile.h"
+
+// The outcome as the core made it. The JSON is laid out on the first call that asks for it:
+// a caller that wants only the outcome or the report does not pay for it.
+struct kelvara_inspection {
+    kelvara::cli::FileOutcome outcome;
+    std::string path;
+    kelvara_outcome value = KELVARA_READ_ERROR;
+    std::once_flag jsonMade;
+    std::string json;
+};
+
+namespace {
+
+using kelvara::platform::ByteSource;
+using kelvara::platform::FileException;
+
+// Bytes in the caller's memory, valid for the call.
+class MemorySource final : public ByteSource {
+public:
+    MemorySource(const void* data, std::size_t size) : data_(static_cast<const std::byte*>(data)), size_(size) {}
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> destination) override {
+        ++fetches_;
+        if (offset >= size_ || data_ == nullptr) return 0;
+        const std::size_t count = std::min<std::uint64_t>(destination.size(), size_ - offset);
+        std::memcpy(destination.data(), data_ + offset, count);
+        bytesFetched_ += count;
+        return count;
+    }
+    std::uint64_t Size() override { return size_; }
+    void Close() override {}
+
+private:
+    const std::byte* data_;
+    std::size_t size_;
+};
+
+// The caller's reader. Whatever it returns is checked: an error, more than asked for, or an
+// end before its size is a read error, as a failing disk would be.
+class ReaderSource final : public ByteSource {
+public:
+    explicit ReaderSource(const kelvara_reader& reader) : reader_(reader) {}
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> destination) override {
+        if (offset >= reader_.size) return 0;
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(destination.size(), reader_.size - offset));
+        std::size_t got = 0;
+        while (got < wanted) {
+            ++fetches_;
+            const std::int64_t n = reader_.read_at(reader_.user, offset + got, destination.data() + got, wanted - got);
+            if (n < 0) throw FileException(FileException::Cause::ReadError, std::string("the reader failed"), "");
+            if (static_cast<std::uint64_t>(n) > wanted - got) {
+                throw FileException(FileException::Cause::ReadError, std::string("the reader gave more bytes than asked for"), "");
+            }
+            if (n == 0) {
+                throw FileException(FileException::Cause::ReadError, std::string("the reader ended before its size"), "");
+            }
+            got += static_cast<std::size_t>(n);
+            bytesFetched_ += static_cast<std::uint64_t>(n);
+        }
+        return got;
+    }
+    std::uint64_t Size() override { return reader_.size; }
+    void Close() override {}
+
+private:
+    kelvara_reader reader_;
+};
+
+kelvara_inspection* Finish(const char* path, kelvara::cli::FileOutcome outcome) {
+    auto inspection = std::make_unique<kelvara_inspection>();
+    inspection->value = static_cast<kelvara_outcome>(outcome.status);
+    inspection->outcome = std::move(outcome);
+    inspection->path = path;
+    return inspection.release();
+}
+
+// The report's numbers ("29.970") and the findings' are printf's, which follow the thread's LC_NUMERIC; a host
+// program may have set its own (Qt and GTK do). The inspection runs in the C locale on the
+// calling thread alone, and the thread's own comes back after.
+class CLocaleScope {
+public:
+    CLocaleScope() : previous_(CLocale() != locale_t{} ? ::uselocale(CLocale()) : locale_t{}) {}
+    ~CLocaleScope() {
+        if (previous_ != locale_t{}) ::uselocale(previous_);
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    // Made once, by whichever thread comes first (a function-local static), never changed.
+    static locale_t CLocale() {
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+        return c;
+    }
+    locale_t previous_;
+};
+
+template <class Inspect>
+kelvara_inspection* Run(const char* path, const Inspect& inspect) noexcept {
+    const CLocaleScope locale;
+    try {
+        return Finish(path, inspect());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    } catch (const std::exception& error) {
+        // InspectFile keeps what the file does inside the outcome; anything else is this
+        // file's read error too.
+        try {
+            return Finish(path, kelvara::cli::FileErrorOutcome(error.what(), false));
+        } catch (...) {
+            return nullptr;
+        }
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+}  // namespace
+
+extern "C" {
+
+kelvara_inspection* kelvara_inspect_path(const char* path, unsigned flags) {
+    const char* name = path != nullptr ? path : "";
+    return Run(name, [&] { return kelvara::cli::InspectFile(name, (flags & KELVARA_FACTS) != 0); });
+}
+
+kelvara_inspection* kelvara_inspect_memory(const void* data, std::size_t size, unsigned flags) {
+    return Run("", [&] {
+        return kelvara::cli::InspectSource(std::make_unique<MemorySource>(data, size), "", (flags & KELVARA_FACTS) != 0);
+    });
+}
+
+kelvara_inspection* kelvara_inspect_reader(const kelvara_reader* reader, unsigned flags) {
+    return Run("", [&] {
+        if (reader == nullptr || reader->read_at == nullptr) {
+            kelvara::cli::FileOutcome outcome;
+            outcome.status = kelvara::cli::kStatusCantOpen;
+            outcome.message = kelvara::kCantOpenMessage;
+            outcome.reason = "no reader";
+            return outcome;
+        }
+        return kelvara::cli::InspectSource(std::make_unique<ReaderSource>(*reader), "", (flags & KELVARA_FACTS) != 0);
+    });
+}
+
+kelvara_outcome kelvara_outcome_of(const kelvara_inspection* inspection) {
+    return inspection != nullptr ? inspection->value : KELVARA_READ_ERROR;
+}
+
+const char* kelvara_message(const kelvara_inspection* inspection) {
+    return inspection != nullptr && inspection->value != KELVARA_OK ? inspection->outcome.message.c_str() : nullptr;
+}
+
+const char* kelvara_reason(const kelvara_inspection* inspection) {
+    return inspection != nullptr ? OrNull(inspection->outcome.reason) : nullptr;
+}
+
+const char* kelvara_report_text(const kelvara_inspection* inspection) {
+    return inspection != nullptr && inspection->value == KELVARA_OK ? inspection->outcome.report.PlainText().c_str()
+                                                                     : nullptr;
+}
+
+const char* kelvara_json(const kelvara_inspection* inspection) {
+    if (inspection == nullptr) return nullptr;
+    // Made once even when threads ask at the same time; a failed attempt (no memory) leaves
+    // the flag unset for the next call.
+    auto* made = const_cast<kelvara_inspection*>(inspection);
+    try {
+        std::call_once(made->jsonMade, [made] {
+            const CLocaleScope locale;  // a finding's sentence has printf's numbers
+            made->json = kelvara::cli::JsonReport(kelvara::cli::JsonReport::Form::Object).Entry(made->path.c_str(), made->outcome);
+        });
+    } catch (...) {
+        return nullptr;
+    }
+    return made->json.c_str();
+}
+
+void kelvara_free(kelvara_inspection* inspection) { delete inspection; }
+
+const char* kelvara_version(void) { return KELVARA_VERSION; }
+
+}  // extern "C"

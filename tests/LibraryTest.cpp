@@ -1,0 +1,313 @@
+// libkelvara through its C header only: every outcome as a value, the same answers as
+// kelvara-report, memory and readers, and many inspections at once.
+#include <kelvara/kelvara.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <clocale>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "samples/AviBuilder.h"
+#include "tests/TempFile.h"
+
+namespace {
+
+using kelvara::samples::ByteWriter;
+using kelvara::samples::FileLayout;
+using kelvara::testing::TempFile;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Inspection {
+    std::unique_ptr<kelvara_inspection, decltype(&kelvara_free)> handle;
+    explicit Inspection(kelvara_inspection* made) : handle(made, &kelvara_free) {}
+    kelvara_outcome outcome() const { return kelvara_outcome_of(handle.get()); }
+    std::optional<std::string> message() const { return Text(kelvara_message(handle.get())); }
+    std::optional<std::string> reason() const { return Text(kelvara_reason(handle.get())); }
+    std::optional<std::string> report() const { return Text(kelvara_report_text(handle.get())); }
+    std::string json() const { return kelvara_json(handle.get()); }
+    static std::optional<std::string> Text(const char* text) {
+        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+    }
+};
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+
+// kelvara-report as a user runs it; the fixtures' paths need no quoting.
+ToolRun RunTool(const std::string& arguments) {
+    const std::string command = std::string(KELVARA_REPORT_PATH) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ToolRun run;
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, got);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+Bytes WaveFile() { return ByteWriter().Id("RIFF").U32(4).Id("WAVE").bytes(); }
+
+Bytes JunkBeforeStreamList() {
+    Bytes bytes = kelvara::samples::HeaderChain(1, 320, 240);
+    bytes = kelvara::samples::Concat(std::move(bytes), ByteWriter().Id("JUNK").U32(4).Zeros(4).bytes());
+    return kelvara::samples::Concat(std::move(bytes),
+                                    kelvara::samples::StreamList(kelvara::samples::VideoStream("DIB ", 25, 1, 0)));
+}
+
+// An avih size of -1000: skipping the rest of the chunk goes before the start of the file.
+Bytes SeekBeforeStart() {
+    Bytes bytes = kelvara::samples::HeaderChain(0, 320, 240);
+    const std::uint32_t size = 0xFFFFFC18;
+    for (int i = 0; i < 4; ++i) bytes.at(28 + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(size >> (8 * i));
+    return bytes;
+}
+
+Bytes RichAvi() {
+    FileLayout layout;
+    kelvara::samples::StreamLayout video = kelvara::samples::VideoStream("XVID", 25, 1, 250);
+    video.name = "Main video";
+    layout.streams = {video, kelvara::samples::AudioStream(0x0055, 2, 44100)};
+    layout.info = {{"INAM", "A title"}};
+    layout.moviPayload = 64;
+    return kelvara::samples::BuildAvi(layout);
+}
+
+// One fixture of each outcome, on disk.
+struct Fixtures {
+    TempFile ok{kelvara::samples::TwoStreamExampleAvi()};
+    TempFile rich{RichAvi()};
+    TempFile wave{WaveFile()};
+    TempFile junk{JunkBeforeStreamList()};
+    TempFile seek{SeekBeforeStart()};
+    std::string folder = std::filesystem::path(ok.path()).parent_path().string();
+    std::string fifo = ok.path() + ".fifo";
+    Fixtures() { ::mkfifo(fifo.c_str(), 0600); }
+    ~Fixtures() { ::unlink(fifo.c_str()); }
+
+    struct Case {
+        std::string path;
+        kelvara_outcome outcome;
+    };
+    std::vector<Case> Cases() const {
+        return {{ok.path(), KELVARA_OK},
+                {rich.path(), KELVARA_OK},
+                {wave.path(), KELVARA_NOT_AVI},
+                {junk.path(), KELVARA_CORRUPTED},
+                {seek.path(), KELVARA_READ_ERROR},
+                {"/nonexistent-kelvara-folder/clip.avi", KELVARA_CANT_OPEN},
+                {folder, KELVARA_CANT_OPEN},
+                {fifo, KELVARA_CANT_OPEN},
+                {"/dev/zero", KELVARA_CANT_OPEN}};
+    }
+};
+
+// What kelvara-report says for one path, to the byte: status, the text report and --json.
+TEST(LibraryTest, EveryOutcomeIsAValueAndEveryAnswerIsTheTools) {
+    Fixtures files;
+    for (const auto& [path, outcome] : files.Cases()) {
+        SCOPED_TRACE(path);
+        const Inspection inspection(kelvara_inspect_path(path.c_str(), KELVARA_FACTS));
+        ASSERT_NE(inspection.handle, nullptr);
+        EXPECT_EQ(inspection.outcome(), outcome);
+        const ToolRun text = RunTool("--color=never " + path);
+        EXPECT_EQ(text.status, static_cast<int>(outcome));
+        if (outcome == KELVARA_OK) {
+            EXPECT_EQ(inspection.report(), text.out);
+            EXPECT_EQ(inspection.message(), std::nullopt);
+        } else {
+            EXPECT_EQ(inspection.report(), std::nullopt);
+            ASSERT_TRUE(inspection.message().has_value());
+            EXPECT_NE(inspection.json().find("\"outcome\": \"" + *inspection.message() + "\""), std::string::npos);
+        }
+        EXPECT_EQ(inspection.json(), RunTool("--json " + path).out);
+        // Without the flag, the outcome alone.
+        const Inspection plain(kelvara_inspect_path(path.c_str(), 0));
+        EXPECT_EQ(plain.outcome(), outcome);
+        EXPECT_EQ(plain.json().find("\"streamCount\""), std::string::npos);
+        EXPECT_NE(plain.json().find("\"status\": " + std::to_string(outcome)), std::string::npos);
+    }
+    EXPECT_NE(RunTool("--version").out.find(kelvara_version()), std::string::npos);
+}
+
+TEST(LibraryTest, TheSystemsReasonComesBesideTheMessage) {
+    const Inspection missing(kelvara_inspect_path("/nonexistent-kelvara-folder/clip.avi", 0));
+    EXPECT_EQ(missing.message(), "Can't open the AVI file!");
+    EXPECT_EQ(missing.reason(), "No such file or directory");
+    const Inspection device(kelvara_inspect_path("/dev/null", 0));
+    EXPECT_EQ(device.reason(), "not a regular file");
+    const Inspection none(kelvara_inspect_path(nullptr, 0));
+    EXPECT_EQ(none.outcome(), KELVARA_CANT_OPEN);
+}
+
+// Bytes in memory and through a reader: the path's answers, with "" for the path.
+std::string WithoutPath(std::string json, const std::string& path) {
+    const std::string key = "\"path\": \"" + path + "\"";
+    const std::size_t at = json.find(key);
+    if (at != std::string::npos) json.replace(at, key.size(), "\"path\": \"\"");
+    return json;
+}
+
+struct MemoryReader {
+    const Bytes* bytes;
+    enum class Fault { None, OneByteAtATime, FailsAt, GivesMore, EndsEarly } fault = Fault::None;
+    std::uint64_t at = 0;  // where the fault strikes
+
+    static std::int64_t ReadAt(void* user, std::uint64_t offset, void* buffer, std::size_t length) {
+        const auto& self = *static_cast<MemoryReader*>(user);
+        const std::uint64_t size = self.bytes->size();
+        if (self.fault == Fault::FailsAt && offset + length > self.at) return -1;
+        if (self.fault == Fault::GivesMore && offset + length > self.at) return static_cast<std::int64_t>(length) + 1;
+        const std::uint64_t end = self.fault == Fault::EndsEarly ? std::min(size, self.at) : size;
+        if (offset >= end) return 0;
+        std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(length, end - offset));
+        if (self.fault == Fault::OneByteAtATime) count = std::min<std::size_t>(count, 1);
+        std::memcpy(buffer, self.bytes->data() + offset, count);
+        return static_cast<std::int64_t>(count);
+    }
+    kelvara_reader Reader() { return {this, bytes->size(), &ReadAt}; }
+};
+
+TEST(LibraryTest, MemoryAndReadersAnswerAsThePathDoes) {
+    const std::vector<std::pair<Bytes, kelvara_outcome>> inputs = {{kelvara::samples::TwoStreamExampleAvi(), KELVARA_OK},
+                                                                   {RichAvi(), KELVARA_OK},
+                                                                   {WaveFile(), KELVARA_NOT_AVI},
+                                                                   {JunkBeforeStreamList(), KELVARA_CORRUPTED},
+                                                                   {SeekBeforeStart(), KELVARA_READ_ERROR},
+                                                                   {Bytes(), KELVARA_NOT_AVI}};
+    for (const auto& [bytes, outcome] : inputs) {
+        SCOPED_TRACE(bytes.size());
+        TempFile file(bytes);
+        const Inspection byPath(kelvara_inspect_path(file.path().c_str(), KELVARA_FACTS));
+        const Inspection inMemory(kelvara_inspect_memory(bytes.data(), bytes.size(), KELVARA_FACTS));
+        MemoryReader source{&bytes, MemoryReader::Fault::OneByteAtATime};
+        const kelvara_reader reader = source.Reader();
+        const Inspection throughReader(kelvara_inspect_reader(&reader, KELVARA_FACTS));
+        for (const Inspection* other : {&inMemory, &throughReader}) {
+            EXPECT_EQ(other->outcome(), outcome);
+            EXPECT_EQ(other->report(), byPath.report());
+            EXPECT_EQ(other->message(), byPath.message());
+            if (outcome == KELVARA_OK) {
+                EXPECT_EQ(other->json(), WithoutPath(byPath.json(), file.path()));
+            }
+        }
+    }
+    const Inspection empty(kelvara_inspect_memory(nullptr, 0, 0));
+    EXPECT_EQ(empty.outcome(), KELVARA_NOT_AVI);
+}
+
+TEST(LibraryTest, AReaderThatFailsOrLiesIsAReadError) {
+    const Bytes bytes = RichAvi();
+    using Fault = MemoryReader::Fault;
+    const struct {
+        const char* name;
+        Fault fault;
+        std::uint64_t at;
+    } cases[] = {
+        {"fails at the start", Fault::FailsAt, 0},
+        {"fails inside the stream lists", Fault::FailsAt, 100},
+        {"gives more than asked", Fault::GivesMore, 0},
+        {"gives more inside the stream lists", Fault::GivesMore, 100},
+        {"ends before its size", Fault::EndsEarly, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryReader source{&bytes, c.fault, c.at};
+        const kelvara_reader reader = source.Reader();
+        const Inspection inspection(kelvara_inspect_reader(&reader, KELVARA_FACTS));
+        ASSERT_NE(inspection.handle, nullptr);
+        EXPECT_EQ(inspection.outcome(), KELVARA_READ_ERROR);
+        EXPECT_EQ(inspection.message(), "The file can't be read!");
+        EXPECT_EQ(inspection.report(), std::nullopt);
+        EXPECT_NE(inspection.json().find("\"code\": \"read-error\""), std::string::npos);
+    }
+    const Inspection none(kelvara_inspect_reader(nullptr, 0));
+    EXPECT_EQ(none.outcome(), KELVARA_CANT_OPEN);
+    kelvara_reader noFunction{nullptr, 10, nullptr};
+    EXPECT_EQ(Inspection(kelvara_inspect_reader(&noFunction, 0)).outcome(), KELVARA_CANT_OPEN);
+}
+
+// Eight threads over the same files, by path and from memory, each answer checked against the
+// one made alone: errors whose words come from the system (ENOENT, EISDIR) side by side.
+TEST(LibraryTest, EightThreadsAtOnceGiveEveryAnswerAsOneThreadDoes) {
+    Fixtures files;
+    const std::vector<Fixtures::Case> cases = files.Cases();
+    const std::vector<Bytes> memory = {kelvara::samples::TwoStreamExampleAvi(), RichAvi(), SeekBeforeStart()};
+    struct Answer {
+        kelvara_outcome outcome;
+        std::string json;
+        std::optional<std::string> report, reason;
+    };
+    auto answer = [](kelvara_inspection* made) {
+        const Inspection inspection(made);
+        return Answer{inspection.outcome(), inspection.json(), inspection.report(), inspection.reason()};
+    };
+    std::vector<Answer> expected;
+    for (const auto& c : cases) expected.push_back(answer(kelvara_inspect_path(c.path.c_str(), KELVARA_FACTS)));
+    for (const Bytes& bytes : memory) expected.push_back(answer(kelvara_inspect_memory(bytes.data(), bytes.size(), KELVARA_FACTS)));
+
+    std::atomic<int> wrong{0}, done{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 40; ++round) {
+                for (std::size_t k = 0; k < expected.size(); ++k) {
+                    const std::size_t i = (k + static_cast<std::size_t>(t)) % expected.size();  // each thread its own order
+                    const Answer got = i < cases.size()
+                                           ? answer(kelvara_inspect_path(cases[i].path.c_str(), KELVARA_FACTS))
+                                           : answer(kelvara_inspect_memory(memory[i - cases.size()].data(),
+                                                                           memory[i - cases.size()].size(), KELVARA_FACTS));
+                    const Answer& want = expected[i];
+                    if (got.outcome != want.outcome || got.json != want.json || got.report != want.report ||
+                        got.reason != want.reason) {
+                        ++wrong;
+                    }
+                    ++done;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(done.load(), 8 * 40 * static_cast<int>(expected.size()));
+    EXPECT_EQ(expected[5].reason, "No such file or directory");
+    EXPECT_EQ(expected[6].reason, "Is a directory");
+}
+
+// A host that set a locale of its own (a decimal comma) still gets the report's "29.970", and
+// keeps its locale.
+TEST(LibraryTest, TheHostsLocaleChangesNoNumber) {
+    char folder[] = "/tmp/kelvara-locale-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string made = std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+    const bool haveLocale = std::system(made.c_str()) == 0 && ::setenv("LOCPATH", folder, 1) == 0 &&
+                            std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    std::filesystem::remove_all(folder);
+    if (!haveLocale) GTEST_SKIP() << "no German locale could be made";
+    char number[16];
+    std::snprintf(number, sizeof number, "%.3f", 29.97);
+    EXPECT_STREQ(number, "29,970");  // the host's locale is in force
+    const Bytes bytes = kelvara::samples::TwoStreamExampleAvi();
+    const Inspection inspection(kelvara_inspect_memory(bytes.data(), bytes.size(), KELVARA_FACTS));
+    ASSERT_TRUE(inspection.report().has_value());
+    EXPECT_NE(inspection.report()->find("\tFps:\t\t\t29.970\n"), std::string::npos) << *inspection.report();
+    std::snprintf(number, sizeof number, "%.3f", 29.97);
+    EXPECT_STREQ(number, "29,970");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+}  // namespace

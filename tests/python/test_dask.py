@@ -1,0 +1,76 @@
+"""The README's Dask scan, and a map on a LocalCluster of two worker processes, against
+kelvara-report --json-lines over the same list."""
+
+import json
+import os
+import pathlib
+import subprocess
+import sys
+
+import distributed
+import pytest
+
+import kelvara
+from conftest import run_report
+
+
+@pytest.fixture(scope="module")
+def client():
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                  host="127.0.0.1", dashboard_address=":0") as cluster, \
+            distributed.Client(cluster) as client:
+        yield client
+
+
+@pytest.fixture
+def file_list(samples, outcome_files, tmp_path):
+    paths = sorted(set(samples.values()) | set(outcome_files.values()))
+    listing = tmp_path / "files.txt"
+    listing.write_text("".join(path + "\n" for path in paths))
+    run = run_report("--json-lines", "--files-from", str(listing))
+    assert run.returncode == 4  # the highest outcome among the files
+    expected = sorted((json.loads(line) for line in run.stdout.decode().splitlines()),
+                      key=lambda facts: facts["path"])
+    assert len(expected) == len(paths)
+    return listing, expected
+
+
+def test_client_map_gives_what_kelvara_report_gives(client, file_list):
+    listing, expected = file_list
+    # As the README: one task per file, each answered by a worker process.
+    paths = listing.read_text().splitlines()
+    futures = client.map(lambda path: (os.getpid(), kelvara.inspect(path).facts), paths)
+    answers = client.gather(futures)
+    assert sorted((facts for _, facts in answers), key=lambda facts: facts["path"]) == expected
+    workers = {pid for pid, _ in answers}
+    assert os.getpid() not in workers
+    assert len(client.scheduler_info()["workers"]) == 2
+
+
+def readme_block(marker):
+    """The code block that follows the README's comment `marker`."""
+    readme = (pathlib.Path(__file__).parents[2] / "README.md").read_text()
+    after = readme[readme.index(f"<!-- {marker}"):]
+    start = after.index("```python\n") + len("```python\n")
+    return after[start:after.index("```\n", start)]
+
+
+def test_the_readme_example_writes_what_kelvara_report_writes(file_list, tmp_path):
+    listing, expected = file_list
+    folder = tmp_path / "run"
+    folder.mkdir()
+    (folder / "files.txt").write_text(listing.read_text())
+    (folder / "scan.py").write_text(readme_block("dask-example"))
+    run = subprocess.run([sys.executable, "scan.py"], cwd=folder, capture_output=True, text=True,
+                         timeout=240)
+    assert run.returncode == 0, run.stderr
+    assert "streamCount" in run.stdout  # the DataFrame's header
+
+    def sorted_lines(names):
+        lines = [line for name in names for line in (folder / name).read_text().splitlines()]
+        return sorted((json.loads(line) for line in lines), key=lambda facts: facts["path"])
+
+    assert sorted_lines(["scan.jsonl"]) == expected
+    bag_files = sorted(name for name in os.listdir(folder) if name.startswith("bag-"))
+    assert len(bag_files) > 1  # written by the partitions, one file each
+    assert sorted_lines(bag_files) == expected

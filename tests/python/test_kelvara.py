@@ -1,0 +1,255 @@
+"""kelvara.inspect against kelvara-report, for each form of input, each outcome, failing file
+objects and threads."""
+
+import concurrent.futures
+import errno
+import io
+import mmap
+import os
+import pathlib
+import subprocess
+import tarfile
+import zipfile
+
+import pytest
+
+import kelvara
+from conftest import REPORT, report_json, run_report
+
+# What only a path can give: the memory and file-object forms have no path of their own.
+PATH_KEYS = {"path", "pathBytes"}
+
+
+def without_path(facts, path):
+    """The facts less the path, which the reason names too."""
+    facts = {key: value for key, value in facts.items() if key not in PATH_KEYS}
+    if facts.get("reason"):
+        facts["reason"] = facts["reason"].replace(f"'{path}'", "''")
+    return facts
+
+
+def check_like_report(result, path, same_path=True):
+    status, expected = report_json(path)
+    assert result.outcome == status
+    if same_path:
+        assert result.facts == expected
+    else:
+        assert without_path(result.facts, "") == without_path(expected, path)
+    if result.outcome == kelvara.Outcome.OK:
+        assert result.message is None
+        assert result.report == run_report(path).stdout.decode()
+    else:
+        assert result.report is None
+        assert result.message == expected["outcome"]
+        assert result.reason == result.facts["reason"]
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class ReadOnlyFile(io.RawIOBase):
+    """A file object with seek and read but no readinto of its own, as some fsspec files are."""
+
+    def __init__(self, data):
+        self._data, self._at = data, 0
+
+    def seek(self, offset, whence=io.SEEK_SET):
+        self._at = {io.SEEK_SET: 0, io.SEEK_CUR: self._at, io.SEEK_END: len(self._data)}[whence] + offset
+        return self._at
+
+    def read(self, size=-1):
+        end = len(self._data) if size < 0 else self._at + size
+        chunk = self._data[self._at:end]
+        self._at += len(chunk)
+        return chunk
+
+    readinto = None
+
+
+@pytest.mark.parametrize("form", ["str", "bytes path", "PathLike", "bytes data", "bytearray", "mmap",
+                                  "open()", "read() only", "zip stored", "zip deflated",
+                                  "tar member"])
+def test_every_form_answers_as_kelvara_report(samples, tmp_path, form):
+    for name, path in samples.items():
+        if form == "str":
+            check_like_report(kelvara.inspect(path), path)
+        elif form == "bytes path":
+            check_like_report(kelvara.inspect(os.fsencode(path)), path)
+        elif form == "PathLike":
+            check_like_report(kelvara.inspect(pathlib.Path(path)), path)
+        elif form == "bytes data":
+            check_like_report(kelvara.inspect(memoryview(read(path))), path, same_path=False)
+        elif form == "bytearray":
+            check_like_report(kelvara.inspect(bytearray(read(path))), path, same_path=False)
+        elif form == "mmap":
+            with open(path, "rb") as f, mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ) as m:
+                check_like_report(kelvara.inspect(m), path, same_path=False)
+        elif form == "open()":
+            with open(path, "rb") as f:
+                check_like_report(kelvara.inspect(f), path, same_path=False)
+        elif form == "read() only":
+            check_like_report(kelvara.inspect(ReadOnlyFile(read(path))), path, same_path=False)
+        elif form == "tar member":
+            archive = tmp_path / f"{name}.tar"
+            with tarfile.open(archive, "w") as t:
+                t.add(path, "clips/" + name)
+            with tarfile.open(archive) as t, t.extractfile("clips/" + name) as member:
+                check_like_report(kelvara.inspect(member), path, same_path=False)
+        else:
+            archive = tmp_path / f"{name}.zip"
+            method = zipfile.ZIP_STORED if form == "zip stored" else zipfile.ZIP_DEFLATED
+            with zipfile.ZipFile(archive, "w", method) as z:
+                z.write(path, "clips/" + name)
+            with zipfile.ZipFile(archive) as z, z.open("clips/" + name) as member:
+                check_like_report(kelvara.inspect(member), path, same_path=False)
+
+
+def test_a_path_that_is_not_utf8(samples, tmp_path):
+    latin1 = os.path.join(os.fsencode(tmp_path), b"caf\xe9.avi")
+    with open(latin1, "wb") as f:
+        f.write(read(samples["two.avi"]))
+    result = kelvara.inspect(latin1)
+    assert result.outcome == kelvara.Outcome.OK
+    assert result.facts == report_json(latin1)[1]
+
+
+@pytest.mark.parametrize("name", [o.name for o in kelvara.Outcome])
+def test_each_outcome_is_a_value(outcome_files, name):
+    path = outcome_files[name]
+    result = kelvara.inspect(path)
+    assert result.outcome is kelvara.Outcome[name]
+    assert int(result.outcome) == report_json(path)[0]
+    check_like_report(result, path)
+    if name != "CANT_OPEN":  # the same bytes from memory give the same outcome
+        assert kelvara.inspect(memoryview(read(path))).outcome is kelvara.Outcome[name]
+
+
+def test_outcome_values_are_the_exit_statuses():
+    assert [(o.name, int(o)) for o in kelvara.Outcome] == [
+        ("OK", 0), ("CANT_OPEN", 1), ("NOT_AVI", 2), ("CORRUPTED", 3), ("READ_ERROR", 4)]
+
+
+def test_a_folder_and_a_fifo_are_not_opened(tmp_path):
+    fifo = tmp_path / "pipe.avi"
+    os.mkfifo(fifo)
+    # Opening a FIFO for reading would wait for a writer: the test would hang, not fail.
+    for path in (tmp_path, fifo):
+        assert kelvara.inspect(path).outcome is kelvara.Outcome.CANT_OPEN
+
+
+class FailingFile(io.RawIOBase):
+    """Reads the data until offset `fail_at`, then raises `error`."""
+
+    def __init__(self, data, fail_at, error, method):
+        self._data, self._at, self._fail_at, self._error = data, 0, fail_at, error
+        self.failed = self.after_failure = 0
+        if method == "read":
+            self.readinto = None
+
+    def seekable(self):
+        return True
+
+    def seek(self, offset, whence=io.SEEK_SET):
+        self._at = {io.SEEK_SET: 0, io.SEEK_CUR: self._at, io.SEEK_END: len(self._data)}[whence] + offset
+        return self._at
+
+    def _take(self, size):
+        self.after_failure += self.failed
+        if self._at + size > self._fail_at:
+            self.failed = 1
+            raise self._error
+        chunk = self._data[self._at:self._at + size]
+        self._at += len(chunk)
+        return chunk
+
+    def read(self, size=-1):
+        return self._take(size)
+
+    def readinto(self, buffer):
+        chunk = self._take(len(buffer))
+        buffer[:len(chunk)] = chunk
+        return len(chunk)
+
+
+@pytest.mark.parametrize("method", ["readinto", "read"])
+@pytest.mark.parametrize("fail_at", [0, 100])
+def test_an_error_raised_by_the_file_object_propagates(samples, method, fail_at):
+    error = OSError(errno.EIO, "the disk went away")
+    f = FailingFile(read(samples["two.avi"]), fail_at, error, method)
+    with pytest.raises(OSError) as raised:
+        kelvara.inspect(f)
+    assert raised.value is error
+    # The walk stops at the first error: no read is tried after it.
+    assert f.failed and f.after_failure == 0
+
+
+def test_a_file_object_that_gives_more_than_asked_is_an_error(samples):
+    class Liar(ReadOnlyFile):
+        def read(self, size=-1):
+            return b"\0" * (size + 1)
+
+    with pytest.raises(ValueError, match="gave"):
+        kelvara.inspect(Liar(read(samples["two.avi"])))
+
+
+@pytest.mark.parametrize("wrong", [42, None, 1.5, ["a.avi"], io.StringIO("RIFF"), object()])
+def test_a_wrong_type_is_a_type_error(wrong):
+    with pytest.raises(TypeError):
+        kelvara.inspect(wrong)
+
+
+def test_threads_get_every_answer_right(samples, outcome_files):
+    paths = list(samples.values()) + list(outcome_files.values())
+    expected = {path: report_json(path) for path in paths}
+    datas = {path: read(path) for path in paths if os.path.exists(path)}
+
+    def one(task):
+        form, path = task
+        if form == "path":
+            result = kelvara.inspect(path)
+        elif form == "data":
+            result = kelvara.inspect(memoryview(datas[path]))
+        else:
+            with open(path, "rb") as f:
+                result = kelvara.inspect(f)
+        return task, result.outcome, result.facts
+
+    # One result read by many threads at once: its JSON is laid out once, and all see the same.
+    shared = kelvara.inspect(samples["five.avi"])
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        assert all(facts == expected[samples["five.avi"]][1] for facts in pool.map(lambda _: shared.facts, range(64)))
+
+    tasks = [(form, path) for _ in range(20) for path in paths for form in ("path", "data", "file")
+             if form == "path" or path in datas]
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        for (form, path), outcome, facts in pool.map(one, tasks):
+            status, want = expected[path]
+            assert outcome == status, (form, path)
+            if form == "path":
+                assert facts == want, path
+            else:
+                assert without_path(facts, "") == without_path(want, path), (form, path)
+
+
+def test_version_and_help():
+    run = subprocess.run([REPORT, "--version"], capture_output=True, text=True)
+    assert run.stdout.strip() == "kelvara-report " + kelvara.__version__
+    assert "binary file object" in kelvara.inspect.__doc__
+    assert kelvara.Inspection.__doc__ and kelvara.Outcome.__doc__
+    stub = pathlib.Path(kelvara.__file__).with_suffix(".pyi")
+    assert "def inspect" in stub.read_text()
+    assert (stub.parent / "py.typed").exists()
+
+
+def test_a_file_object_that_ends_before_its_size_is_a_read_error(samples):
+    class Short(ReadOnlyFile):
+        def seek(self, offset, whence=io.SEEK_SET):
+            at = super().seek(offset, whence)
+            return at + 1000 if whence == io.SEEK_END else at
+
+    data = read(samples["two.avi"])
+    result = kelvara.inspect(Short(data[:200]))
+    assert result.outcome is kelvara.Outcome.READ_ERROR
+    assert result.report is None
