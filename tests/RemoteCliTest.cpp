@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "samples/AviBuilder.h"
+#include "tests/ProgramRun.h"
 #include "tests/WebServers.h"
 
 namespace kelvara {
@@ -31,39 +32,8 @@ using testing::ScratchDir;
 using Json = nlohmann::json;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// `program` with `args` and the `environment` settings added, its output gathered through files.
-ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::vector<std::string>& environment = {}) {
-    ScratchDir scratch;
-    const std::string outPath = (scratch.path() / "out").string();
-    const std::string errPath = (scratch.path() / "err").string();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
-        for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
-        std::vector<std::string> copy = args;
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (std::string& arg : copy) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ToolRun run;
-    int status = 0;
-    if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    run.out = testing::ReadText(outPath);
-    run.err = testing::ReadText(errPath);
-    return run;
-}
+using testing::RunProgram;
+using testing::ToolRun;
 
 // The built tool with `args`.
 ToolRun RunReport(const std::vector<std::string>& args) { return RunProgram(KELVARA_REPORT_PATH, args); }
