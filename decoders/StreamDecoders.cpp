@@ -1,28 +1,17 @@
 #include "decoders/StreamDecoders.h"
 
 #include <array>
-#include <climits>
 #include <utility>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include "decoders/DecoderModule.h"
+#include "platform/PrivateModule.h"
 #include "reader/FourCC.h"
 
 namespace kelvara::decoders {
 
 namespace {
-
-// The folder of the running program, with its trailing slash; empty where it cannot be learned.
-std::string ProgramFolder() {
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
-    path.resize(static_cast<std::size_t>(length));
-    path.erase(path.rfind('/') + 1);
-    return path;
-}
 
 constexpr std::uint32_t Code(const char (&text)[5]) {
     return std::uint32_t{static_cast<unsigned char>(text[0])} | std::uint32_t{static_cast<unsigned char>(text[1])} << 8 |
@@ -94,20 +83,11 @@ DecoderLookup::~DecoderLookup() = default;
 std::string DecoderLookup::DefaultModulePath() { return KELVARA_DECODER_MODULE; }
 
 void DecoderLookup::Load() const {
-    std::string path = modulePath_;
-    if (path.empty() || path.front() != '/') {
-        const std::string folder = ProgramFolder();
-        if (folder.empty()) {
-            problem_ = "the decoder module is needed, and the program's own folder is unknown";
-            return;
-        }
-        path.insert(0, folder);
-    }
     // Never closed: GStreamer's threads and registry live until the process ends.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string path, problem;
+    void* handle = platform::MapPrivateModule(modulePath_, path, problem);
     if (handle == nullptr) {
-        const char* reason = ::dlerror();
-        problem_ = std::string("the decoder module could not be loaded: ") + (reason != nullptr ? reason : path);
+        problem_ = "the decoder module could not be loaded: " + problem;
         return;
     }
     const auto tableOf = reinterpret_cast<KelvaraDecoderTableFunction>(::dlsym(handle, KELVARA_DECODER_TABLE_SYMBOL));

@@ -1,28 +1,17 @@
 #include "platform/WebModule.h"
 
-#include <climits>
 #include <new>
 #include <span>
 #include <utility>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
+#include "platform/PrivateModule.h"
 #include "platform/WebAddress.h"
 
 namespace kelvara::platform {
 
 namespace {
-
-// The folder of the running program, with its trailing slash; empty where it cannot be learned.
-std::string ProgramFolder() {
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
-    path.resize(static_cast<std::size_t>(length));
-    path.erase(path.rfind('/') + 1);
-    return path;
-}
 
 // The error the module gave, as this side's exception.
 FileException ErrorFrom(const KelvaraWebError& error, const std::string& name) {
@@ -106,20 +95,11 @@ std::unique_ptr<ByteSource> WebModuleSources::Open(const std::string& name, File
 }
 
 void WebModuleSources::Load() const {
-    std::string path = modulePath_;
-    if (path.empty() || path.front() != '/') {
-        const std::string folder = ProgramFolder();
-        if (folder.empty()) {
-            problem_ = "web addresses need the web module, and the program's own folder is unknown";
-            return;
-        }
-        path.insert(0, folder);
-    }
     // Never closed: its sources, and the connections each thread keeps, live until the end.
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string path, problem;
+    void* module = MapPrivateModule(modulePath_, path, problem);
     if (module == nullptr) {
-        const char* reason = ::dlerror();
-        problem_ = std::string("web addresses need the web module: ") + (reason != nullptr ? reason : path);
+        problem_ = "web addresses need the web module: " + problem;
         return;
     }
     const auto get = reinterpret_cast<GetWebFunctions>(::dlsym(module, kWebFunctionsSymbol));
