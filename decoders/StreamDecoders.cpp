@@ -24,6 +24,8 @@ constexpr std::array kRawVideoCodes = {Code("I420"), Code("IYUV"), Code("YV12"),
                                        Code("UYVY"), Code("YVYU"), Code("Y800"), Code("NV12"), Code("NV21")};
 static_assert(kInstallSucceeded == KELVARA_INSTALL_SUCCESS && kInstallPartlySucceeded == KELVARA_INSTALL_PARTIAL_SUCCESS &&
               kInstallStarted == KELVARA_INSTALL_STARTED_OK);
+// The Debian package that installs the modules (the package test checks the name).
+constexpr const char* kDecoderPackage = "kelvara-decoders";
 constexpr std::uint16_t kWaveFormatPcm = 0x0001, kWaveFormatIeeeFloat = 0x0003, kWaveFormatExtensible = 0xFFFE;
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
@@ -84,13 +86,19 @@ std::string DecoderLookup::DefaultModulePath() { return KELVARA_DECODER_MODULE; 
 
 void DecoderLookup::Load() const {
     // Never closed: GStreamer's threads and registry live until the process ends.
-    std::string path, problem;
-    void* handle = platform::MapPrivateModule(modulePath_, path, problem);
-    if (handle == nullptr) {
-        problem_ = "the decoder module could not be loaded: " + problem;
+    const platform::MappedModule module = platform::MapPrivateModule(modulePath_);
+    const std::string& path = module.path;
+    if (module.absent) {
+        problem_ = "the decoder module is not installed: there is no " + path + " (it comes with the package " +
+                   kDecoderPackage + ")";
         return;
     }
-    const auto tableOf = reinterpret_cast<KelvaraDecoderTableFunction>(::dlsym(handle, KELVARA_DECODER_TABLE_SYMBOL));
+    if (module.handle == nullptr) {
+        problem_ = "the decoder module could not be loaded: " + module.problem;
+        return;
+    }
+    const auto tableOf =
+        reinterpret_cast<KelvaraDecoderTableFunction>(::dlsym(module.handle, KELVARA_DECODER_TABLE_SYMBOL));
     const KelvaraDecoderTable* table = tableOf != nullptr ? tableOf() : nullptr;
     if (table == nullptr || table->version != 1) {
         problem_ = "the decoder module " + path + " is of another version of the program";

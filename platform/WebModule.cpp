@@ -96,13 +96,13 @@ std::unique_ptr<ByteSource> WebModuleSources::Open(const std::string& name, File
 
 void WebModuleSources::Load() const {
     // Never closed: its sources, and the connections each thread keeps, live until the end.
-    std::string path, problem;
-    void* module = MapPrivateModule(modulePath_, path, problem);
-    if (module == nullptr) {
-        problem_ = "web addresses need the web module: " + problem;
+    const MappedModule module = MapPrivateModule(modulePath_);
+    const std::string& path = module.path;
+    if (module.handle == nullptr) {
+        problem_ = "web addresses need the web module: " + module.problem;
         return;
     }
-    const auto get = reinterpret_cast<GetWebFunctions>(::dlsym(module, kWebFunctionsSymbol));
+    const auto get = reinterpret_cast<GetWebFunctions>(::dlsym(module.handle, kWebFunctionsSymbol));
     const KelvaraWebFunctions* functions = get != nullptr ? get() : nullptr;
     if (functions == nullptr || functions->tableSize != sizeof(KelvaraWebFunctions)) {
         problem_ = "the web module " + path + " is of another version of the program";

@@ -30,6 +30,9 @@ run_ctest() {
 
 echo "== normal build =="
 bash scripts/build.sh build
+# The bare Debian 12 the package test installs into: made once, from the Debian mirror, here
+# rather than in the test, so that no test reaches beyond this machine. Its failure fails that test.
+bash scripts/bare-debian.sh "$PWD/build/bare-debian12" build || echo "bare Debian 12: not made"
 status=0
 run_ctest build normal || status=1
 

@@ -242,10 +242,12 @@ TEST_F(DecodersCliTest, WithoutItsModuleEachFamilySaysWhatIsMissing) {
     const struct {
         const char* name;
         const char* moduleContents;  // null: no module at all
+        const char* reasonStart;
         const char* reasonPart;
     } cases[] = {
-        {"missing", nullptr, "No such file or directory"},
-        {"not a library", "not an ELF file\n", "kelvara-decoders.so"},
+        {"missing", nullptr, "the decoder module is not installed: there is no /",
+         "kelvara-decoders.so (it comes with the package kelvara-decoders)"},
+        {"not a library", "not an ELF file\n", "the decoder module could not be loaded: ", "kelvara-decoders.so"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -264,7 +266,7 @@ TEST_F(DecodersCliTest, WithoutItsModuleEachFamilySaysWhatIsMissing) {
         Json json = Json::parse(run.out);
         const Json& div3 = json["streams"][0]["decoders"];
         const std::string reason = div3["gstreamer"]["unavailable"];
-        EXPECT_EQ(reason.rfind("the decoder module could not be loaded: ", 0), 0U) << reason;
+        EXPECT_EQ(reason.rfind(test.reasonStart, 0), 0U) << reason;
         EXPECT_NE(reason.find(test.reasonPart), std::string::npos) << reason;
         EXPECT_EQ(div3["ffmpeg"]["unavailable"], reason);
         EXPECT_EQ(div3["needed"], true);
@@ -287,7 +289,8 @@ TEST_F(DecodersCliTest, WithoutFfmpegGStreamerStillAnswers) {
     const std::filesystem::path program = install.path() / "bin" / "kelvara-report";
     std::filesystem::create_directories(program.parent_path());
     std::filesystem::copy_file(KELVARA_REPORT_PATH, program);
-    const std::filesystem::path module = program.parent_path() / KELVARA_DECODER_MODULE_FROM_BINDIR;
+    const std::filesystem::path module =
+        (program.parent_path() / KELVARA_DECODER_MODULE_FROM_BINDIR).lexically_normal();
     std::filesystem::create_directories(module.parent_path());
     std::filesystem::copy_file(KELVARA_DECODER_MODULE_PATH, module);
 

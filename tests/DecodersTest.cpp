@@ -183,8 +183,9 @@ TEST(DecoderLookupMissingModuleTest, EachFamilyNamesTheMissingModule) {
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->gstreamer.state, Family::Unavailable);
         EXPECT_EQ(answer->ffmpeg.state, Family::Unavailable);
-        EXPECT_EQ(answer->gstreamer.reason.rfind("the decoder module could not be loaded: /nonexistent/kelvara-decoders.so: ", 0), 0U)
-            << answer->gstreamer.reason;
+        EXPECT_EQ(answer->gstreamer.reason,
+                  "the decoder module is not installed: there is no /nonexistent/kelvara-decoders.so (it comes with "
+                  "the package kelvara-decoders)");
         EXPECT_TRUE(answer->needed);
         EXPECT_FALSE(answer->playable);
         EXPECT_FALSE(answer->MissingDecoder());  // it cannot tell

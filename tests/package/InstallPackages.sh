@@ -5,6 +5,7 @@
 # README's Python example runs in Debian's Python, isolated from the build tree).
 # Usage: InstallPackages.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
+source "$(dirname "$0")/ReadmeExamples.sh"
 build=$1 source=$2 version=$3
 fail() { echo "install packages: $*" >&2; exit 1; }
 [ "$(id -u)" = 0 ] || { echo "install packages: needs root, skipped"; exit 77; }
@@ -46,8 +47,7 @@ echo "install packages: kelvara-report alone added: $(tr '\n' ' ' <<<"$added")an
 # libkelvara-dev and the README's C example, built with pkg-config only.
 installed="$installed libkelvara1 libkelvara-dev"
 install_debs "$(deb libkelvara1)" "$(deb libkelvara-dev)"
-awk '/<!-- c-example/ {found=1; next} found && /^```c$/ {inside=1; next} inside && /^```$/ {exit} inside' \
-  "$source/README.md" >"$scratch/avi-report.c"
+readme_example "$source/README.md" c-example c >"$scratch/avi-report.c"
 [ -s "$scratch/avi-report.c" ] || fail "the README has no C example"
 (cd "$scratch" && cc -Wall -Wextra -o avi-report avi-report.c $(pkg-config --cflags --libs kelvara)) ||
   fail "the README's C example does not build against the installed package"
@@ -60,18 +60,12 @@ echo "install packages: the README's C example builds with pkg-config and report
 # python3-kelvara and the README's Python example, in Debian's Python with nothing of the build.
 installed="$installed python3-kelvara"
 install_debs "$(deb python3-kelvara)"
-awk '/<!-- python-example/ {found=1; next} found && /^```python$/ {inside=1; next} inside && /^```$/ {exit} inside' \
-  "$source/README.md" >"$scratch/example.py"
+readme_example "$source/README.md" python-example python >"$scratch/example.py"
 [ -s "$scratch/example.py" ] || fail "the README has no Python example"
 (cd "$scratch" && /usr/bin/python3 -c 'import zipfile; zipfile.ZipFile("clips.zip", "w").write("clip.avi")')
 (cd "$scratch" && env -u PYTHONPATH /usr/bin/python3 -I example.py >"$scratch/python" 2>&1) ||
   fail "the README's Python example failed: $(cat "$scratch/python")"
-expected="OK 2 0:03:00
-$(cat "$scratch/report")
-OK
-XviD MPEG-4 Codec
-Can't open the AVI file! $version"
-[ "$(cat "$scratch/python")" = "$expected" ] || fail "the Python example printed: $(cat "$scratch/python")"
+[ "$(cat "$scratch/python")" = "$(python_example_expected "$scratch/report" "$version")" ] || fail "the Python example printed: $(cat "$scratch/python")"
 /usr/bin/python3 -I -c 'import kelvara; print(kelvara.__file__)' | grep -q '^/usr/lib/python3/dist-packages/kelvara/' ||
   fail "Python imports kelvara from elsewhere"
 echo "install packages: the README's Python example runs on the installed module"
