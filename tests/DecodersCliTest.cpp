@@ -23,6 +23,7 @@ namespace {
 
 using testing::ScratchDir;
 using Json = nlohmann::json;
+using testing::InitialisedLibraries;
 using testing::RunProgram;
 using testing::ToolRun;
 
@@ -62,17 +63,6 @@ protected:
     ScratchDir root;
     std::string file;
 };
-
-// The libraries that the dynamic loader's log (LD_DEBUG=libs) says it initialised, one a line.
-std::string InitialisedLibraries(const std::string& log) {
-    std::string found;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t at = line.find("calling init: ");
-        if (at != std::string::npos) found += line.substr(at + 14) + '\n';
-    }
-    return found;
-}
 
 // GStreamer, FFmpeg and APT cost their start-up only where the answer is shown: not without
 // --decoders, and not for the text report, which has no place for it.

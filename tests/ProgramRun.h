@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,17 @@ inline ToolRun RunProgram(const std::string& program, const std::vector<std::str
     run.out = ReadText(outPath);
     run.err = ReadText(errPath);
     return run;
+}
+
+// The libraries that the dynamic loader's log (LD_DEBUG=libs) says it initialised, one a line.
+inline std::string InitialisedLibraries(const std::string& log) {
+    std::string found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find("calling init: ");
+        if (at != std::string::npos) found += line.substr(at + 14) + '\n';
+    }
+    return found;
 }
 
 }  // namespace kelvara::testing

@@ -32,6 +32,7 @@ using testing::ScratchDir;
 using Json = nlohmann::json;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 
+using testing::InitialisedLibraries;
 using testing::RunProgram;
 using testing::ToolRun;
 
@@ -423,17 +424,6 @@ TEST_F(RemoteCliTest, TimeoutOptionsTakeSeconds) {
     }
     const ToolRun fine = RunReport({"--timeout=2.5", "--connect-timeout=1", "/nonexistent/a.avi"});
     EXPECT_EQ(fine.status, 1) << fine.err;
-}
-
-// The libraries that the dynamic loader's log (LD_DEBUG=libs) says it initialised, one a line.
-std::string InitialisedLibraries(const std::string& log) {
-    std::string found;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t at = line.find("calling init: ");
-        if (at != std::string::npos) found += line.substr(at + 14) + '\n';
-    }
-    return found;
 }
 
 // libcurl and its TLS stack cost milliseconds at every start: a run over local files must not
