@@ -36,26 +36,21 @@
 
 #include "decoders/DecoderModule.h"
 #include "decoders/FfmpegModule.h"
+#include "codecs/StreamCodecName.h"
+#include "reader/AviRecords.h"
 
 namespace {
 
-std::uint16_t Le16(const unsigned char* bytes) { return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8); }
-std::uint32_t Le32(const unsigned char* bytes) {
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
+using kelvara::ReadLe16;
+using kelvara::ReadLe32;
 
-// AVIStreamHeader, BITMAPINFOHEADER and WAVEFORMATEX fields at their offsets.
-constexpr std::size_t kStreamHeaderBytes = 48, kBitmapHeaderBytes = 40, kWaveFormatBytes = 18;
-constexpr std::size_t kWaveExtensionEnd = 40;  // WAVEFORMATEXTENSIBLE's SubFormat ends here
-constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
-
-// The tag in a KSDATAFORMAT SubFormat GUID: two bytes of tag, then these fixed fourteen.
-std::uint16_t SubFormatTag(const unsigned char* guid, std::uint16_t otherwise) {
-    static constexpr unsigned char kTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                                0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-    return std::memcmp(guid + 2, kTail, sizeof kTail) == 0 ? Le16(guid) : otherwise;
-}
+// The records' sizes, as the program's reader has them.
+using kelvara::kStreamHeaderBytes;
+using kelvara::kSubFormatBytes;
+using kelvara::kVideoFormatBytes;
+using kelvara::kWaveExtensionChunkBytes;  // WAVEFORMATEXTENSIBLE, which ends with its SubFormat
+using kelvara::kWaveFormatExBytes;
+using kelvara::kWaveFormatExtensible;
 
 struct Stream {
     bool video = false;
@@ -69,24 +64,27 @@ struct Stream {
 bool Parse(const KelvaraDecoderQuestion& question, Stream& stream) {
     if (question.strh == nullptr || question.strhSize < kStreamHeaderBytes || question.strf == nullptr) return false;
     const unsigned char* h = question.strh;
-    stream.strh = gst_riff_strh{Le32(h), Le32(h + 4), Le32(h + 8), Le32(h + 12), Le32(h + 16), Le32(h + 20),
-                                Le32(h + 24), Le32(h + 28), Le32(h + 32), Le32(h + 36), Le32(h + 40), Le32(h + 44)};
+    stream.strh = gst_riff_strh{ReadLe32(h),      ReadLe32(h + 4),  ReadLe32(h + 8),  ReadLe32(h + 12),
+                                ReadLe32(h + 16), ReadLe32(h + 20), ReadLe32(h + 24), ReadLe32(h + 28),
+                                ReadLe32(h + 32), ReadLe32(h + 36), ReadLe32(h + 40), ReadLe32(h + 44)};
     const unsigned char* f = question.strf;
     if (question.kind == KELVARA_DECODER_VIDEO) {
-        if (question.strfSize < kBitmapHeaderBytes) return false;
+        if (question.strfSize < kVideoFormatBytes) return false;
         stream.video = true;
-        stream.vids = gst_riff_strf_vids{Le32(f),      Le32(f + 4),  Le32(f + 8),  Le16(f + 12),
-                                         Le16(f + 14), Le32(f + 16), Le32(f + 20), Le32(f + 24),
-                                         Le32(f + 28), Le32(f + 32), Le32(f + 36)};
+        stream.vids = gst_riff_strf_vids{ReadLe32(f),      ReadLe32(f + 4),  ReadLe32(f + 8),
+                                         ReadLe16(f + 12), ReadLe16(f + 14), ReadLe32(f + 16),
+                                         ReadLe32(f + 20), ReadLe32(f + 24), ReadLe32(f + 28),
+                                         ReadLe32(f + 32), ReadLe32(f + 36)};
         stream.code = stream.vids.compression;
         return true;
     }
-    if (question.kind != KELVARA_DECODER_AUDIO || question.strfSize < kWaveFormatBytes) return false;
-    stream.auds = gst_riff_strf_auds{Le16(f), Le16(f + 2), Le32(f + 4), Le32(f + 8), Le16(f + 12), Le16(f + 14)};
+    if (question.kind != KELVARA_DECODER_AUDIO || question.strfSize < kWaveFormatExBytes) return false;
+    stream.auds = gst_riff_strf_auds{ReadLe16(f),     ReadLe16(f + 2),  ReadLe32(f + 4),
+                                     ReadLe32(f + 8), ReadLe16(f + 12), ReadLe16(f + 14)};
     stream.code = stream.auds.format;
-    if (stream.auds.format == kWaveFormatExtensible && question.strfSize >= kWaveExtensionEnd) {
-        stream.audioExtra.assign(f + kWaveFormatBytes, f + kWaveExtensionEnd);
-        stream.code = SubFormatTag(f + kWaveExtensionEnd - 16, stream.auds.format);
+    if (stream.auds.format == kWaveFormatExtensible && question.strfSize >= kWaveExtensionChunkBytes) {
+        stream.audioExtra.assign(f + kWaveFormatExBytes, f + kWaveExtensionChunkBytes);
+        stream.code = kelvara::SubFormatGuidTag(f + kWaveExtensionChunkBytes - kSubFormatBytes).value_or(stream.code);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include "decoders/DecoderModule.h"
+#include "codecs/StreamCodecName.h"
 #include "platform/PrivateModule.h"
 #include "reader/FourCC.h"
 
@@ -13,11 +14,8 @@ namespace kelvara::decoders {
 
 namespace {
 
-constexpr std::uint32_t Code(const char (&text)[5]) {
-    return std::uint32_t{static_cast<unsigned char>(text[0])} | std::uint32_t{static_cast<unsigned char>(text[1])} << 8 |
-           std::uint32_t{static_cast<unsigned char>(text[2])} << 16 |
-           std::uint32_t{static_cast<unsigned char>(text[3])} << 24;
-}
+// A FourCC as the bitmap header's compression field holds it.
+constexpr std::uint32_t Code(const char (&text)[5]) { return ReadLe32(FourCC::FromText(text).bytes.data()); }
 
 constexpr std::uint32_t kBiRgb = 0, kBiBitfields = 3;
 constexpr std::array kRawVideoCodes = {Code("I420"), Code("IYUV"), Code("YV12"), Code("YUY2"), Code("YUYV"),
@@ -26,7 +24,7 @@ static_assert(kInstallSucceeded == KELVARA_INSTALL_SUCCESS && kInstallPartlySucc
               kInstallStarted == KELVARA_INSTALL_STARTED_OK);
 // The Debian package that installs the modules (the package test checks the name).
 constexpr const char* kDecoderPackage = "kelvara-decoders";
-constexpr std::uint16_t kWaveFormatPcm = 0x0001, kWaveFormatIeeeFloat = 0x0003, kWaveFormatExtensible = 0xFFFE;
+constexpr std::uint16_t kWaveFormatPcm = 0x0001, kWaveFormatIeeeFloat = 0x0003;
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 

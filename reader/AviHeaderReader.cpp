@@ -26,13 +26,7 @@ constexpr std::size_t kMaxGrowthRecords = 4096;
 }  // namespace
 
 std::optional<std::uint16_t> SubFormatTag(const WaveExtensionRecord& extension) {
-    static constexpr std::uint8_t kGuidTail[] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
-                                                 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-    if (std::memcmp(extension.data() + kSubFormat + 4, kGuidTail, sizeof kGuidTail) != 0 ||
-        extension[kSubFormat + 2] != 0 || extension[kSubFormat + 3] != 0) {
-        return std::nullopt;
-    }
-    return ReadLe16<kSubFormat>(extension);
+    return SubFormatGuidTag(extension.data() + kSubFormat);
 }
 
 AviHeaderReader::~AviHeaderReader() = default;

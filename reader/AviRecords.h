@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 // Fixed-size AVI records kept as the bytes that were read, decoded at named offsets.
 namespace kelvara {
@@ -10,13 +12,17 @@ namespace kelvara {
 template <std::size_t N>
 using Record = std::array<std::uint8_t, N>;
 
+// Two and four bytes at `bytes`, for what is read at offsets known only at run time.
+constexpr std::uint16_t ReadLe16(const std::uint8_t* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
 template <std::size_t At, std::size_t N>
 constexpr std::uint16_t ReadLe16(const Record<N>& record) {
     static_assert(At + 2 <= N, "field lies outside the record");
-    return static_cast<std::uint16_t>(record[At] | record[At + 1] << 8);
+    return ReadLe16(record.data() + At);
 }
 
-// Four bytes at `bytes`, for what is read at offsets known only at run time.
 constexpr std::uint32_t ReadLe32(const std::uint8_t* bytes) {
     return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
            std::uint32_t{bytes[3]} << 24;
@@ -74,6 +80,15 @@ inline constexpr std::size_t kCbSize = 16;  // in AudioFormatRecord
 inline constexpr std::size_t kDwChannelMask = 0, kSubFormat = 4;  // in WaveExtensionRecord
 inline constexpr std::size_t kSubFormatBytes = 16;
 using WaveExtensionRecord = Record<kWaveExtensionBytes>;
+
+// The format tag a KSDATAFORMAT SubFormat GUID (16 bytes at `guid`) carries: its first two
+// bytes, where the other fourteen are the fixed tail every such GUID shares.
+inline std::optional<std::uint16_t> SubFormatGuidTag(const std::uint8_t* guid) {
+    static constexpr std::uint8_t kGuidTail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    if (std::memcmp(guid + 2, kGuidTail, sizeof kGuidTail) != 0) return std::nullopt;
+    return ReadLe16(guid);
+}
 
 using SizeRecord = Record<4>;
 
