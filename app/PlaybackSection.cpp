@@ -114,22 +114,25 @@ void PlaybackSection::Work(bool updateRegistry) {
 
 void PlaybackSection::Show(std::vector<std::optional<StreamDecoders>> answers) {
     answers_ = std::move(answers);
-    bool missing = false;
     for (std::size_t j = 0; j < answers_.size() && j < groups_.size(); ++j) {
         if (groups_[j] == nullptr || !answers_[j]) continue;
         Fill(groups_[j], *answers_[j]);
         groups_[j]->setExpanded(true);
-        missing = missing || answers_[j]->gstreamer.installerDetail.has_value();
     }
-    if (install_ != nullptr) install_->setEnabled(missing);
+    if (install_ != nullptr) install_->setEnabled(!InstallerDetails().empty());
     emit Answered();
 }
 
-void PlaybackSection::OnInstall() {
+std::vector<std::string> PlaybackSection::InstallerDetails() const {
     std::vector<std::string> details;
     for (const auto& answer : answers_) {
         if (answer && answer->gstreamer.installerDetail) details.push_back(*answer->gstreamer.installerDetail);
     }
+    return details;
+}
+
+void PlaybackSection::OnInstall() {
+    const std::vector<std::string> details = InstallerDetails();
     if (details.empty()) return;
     install_->setEnabled(false);
     if (status_ != nullptr) status_->setText(QString::fromStdString(decoders::InstallResultText(decoders::kInstallStarted)));
@@ -149,9 +152,7 @@ void PlaybackSection::OnInstalled(int result) {
         }
         Work(true);
     } else if (install_ != nullptr) {
-        bool missing = false;
-        for (const auto& answer : answers_) missing = missing || (answer && answer->gstreamer.installerDetail);
-        install_->setEnabled(missing);
+        install_->setEnabled(!InstallerDetails().empty());
     }
     emit InstallFinished(result);
 }

@@ -42,6 +42,8 @@ private:
     void Show(std::vector<std::optional<decoders::StreamDecoders>> answers);
     void OnInstall();
     void OnInstalled(int result);
+    // The installer details of every stream whose decoder is missing; the button's reason to be.
+    std::vector<std::string> InstallerDetails() const;
 
     std::vector<StreamFacts> streams_;
     std::vector<QTreeWidgetItem*> groups_;  // per record; null where there is none
