@@ -231,7 +231,6 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
             (*it)->setExpanded(false);
         }
     }
-    tree_->resizeColumnToContents(0);
     if (tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
 
     auto* copy = new QAction(QStringLiteral("&Copy"), tree_);
@@ -253,6 +252,9 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
     installStatus_->setWordWrap(true);
     playback_ = new PlaybackSection(facts, streamSections_, installButton_, installStatus_,
                                     decoders != nullptr ? *decoders : SharedDecoderLookup(), this);
+    // The names column fits the playback rows too, which come with the answer.
+    tree_->resizeColumnToContents(0);
+    connect(playback_, &PlaybackSection::Answered, tree_, [this] { tree_->resizeColumnToContents(0); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree_);
     layout->addWidget(installStatus_);
