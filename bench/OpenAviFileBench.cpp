@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "cli/FileOutcome.h"
+#include "inspection/FileOutcome.h"
 #include "facts/Findings.h"
 #include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"
@@ -77,7 +77,7 @@ void InspectForTool(benchmark::State& state, bool withFacts) {
     const std::string path = MakeFile(0);
     std::size_t findings = 0;
     for (auto _ : state) {
-        const cli::FileOutcome outcome = cli::InspectFile(path.c_str(), withFacts);
+        const inspection::FileOutcome outcome = inspection::InspectFile(path.c_str(), withFacts);
         if (withFacts && outcome.facts) findings += facts::FindingsOf(*outcome.facts).size();
         benchmark::DoNotOptimize(outcome.report.PlainText().size());
     }

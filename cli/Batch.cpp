@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/FileOutcome.h"
+#include "inspection/FileOutcome.h"
 
 namespace kelvara::cli {
 
@@ -35,9 +35,9 @@ constexpr std::size_t kCacheLineBytes = 64;
 void Failed(const Task& task, TaskResult& result, const char* why) noexcept {
     result.Clear();
     result.isFile = false;
-    result.status = kStatusFileError;
+    result.status = inspection::Describe(inspection::Outcome::ReadError).exitStatus;
     try {
-        result.err = std::string("kelvara-report: ") + ShownPath(task.path) + ": " + why + "\n";
+        result.err = std::string("kelvara-report: ") + inspection::ShownPath(task.path) + ": " + why + "\n";
     } catch (const std::exception&) {
         result.err.clear();  // the status still tells
     }

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "cli/CommandLine.h"
-#include "cli/FileOutcome.h"
+#include "inspection/FileOutcome.h"
 #include "cli/ReportRun.h"
 #include "cli/TextOutput.h"
 #include "platform/File.h"
@@ -41,8 +41,8 @@ int Run(int argc, const char* const* argv) {
     // The text report has no place for the answer.
     const bool showDecoders = line.decoders && (line.json || line.jsonLines || line.details);
     const InspectFunction inspect = [&](const char* path, bool withFacts) {
-        FileOutcome outcome = InspectFile(path, withFacts);
-        if (showDecoders) AddDecoders(outcome, decoderLookup);
+        FileOutcome outcome = inspection::InspectFile(path, withFacts);
+        if (showDecoders) inspection::AddDecoders(outcome, decoderLookup);
         return outcome;
     };
     return ReportFiles(line, inspect, STDOUT_FILENO, STDERR_FILENO);
@@ -62,5 +62,5 @@ int main(int argc, char** argv) {
         line += '\n';
         kelvara::cli::WriteAll(STDERR_FILENO, line);
     }
-    return kelvara::cli::kStatusFileError;
+    return kelvara::inspection::Describe(kelvara::inspection::Outcome::ReadError).exitStatus;
 }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli/Batch.h"
-#include "cli/CsvReport.h"
+#include "inspection/CsvReport.h"
 #include "cli/FileList.h"
 #include "cli/FileWalk.h"
-#include "cli/JsonReport.h"
+#include "inspection/JsonReport.h"
 #include "cli/OutputWriter.h"
 #include "cli/TextOutput.h"
 #include "platform/FileException.h"
@@ -20,6 +20,34 @@
 #include "report/OpenAviFile.h"
 
 namespace kelvara::cli {
+
+using inspection::CsvHeader;
+using inspection::CsvRows;
+using inspection::DetailsText;
+using inspection::FileErrorOutcome;
+using inspection::JsonReport;
+using inspection::Outcome;
+using inspection::ShownPath;
+
+std::string ErrorLine(const char* path, const FileOutcome& outcome) {
+    std::string line(kProgramName);
+    line += ": ";
+    if (!outcome.reasonNamesPath) {
+        line += ShownPath(path);
+        line += ": ";
+    }
+    if (outcome.reasonAlone) {
+        line += outcome.reason;
+    } else {
+        if (!outcome.reason.empty()) {
+            line += outcome.reason;
+            line += ": ";
+        }
+        line += outcome.message;
+    }
+    line += '\n';
+    return line;
+}
 
 int WriteFailed(int err, int error) {
     std::string line(kProgramName);
@@ -36,7 +64,7 @@ namespace {
 // reason alone on standard error.
 FileOutcome UnreadableFolder(int systemError) {
     FileOutcome outcome;
-    outcome.status = kStatusCantOpen;
+    outcome.outcome = Outcome::CantOpen;
     outcome.message = kCantOpenMessage;
     outcome.reason = "cannot read the folder: " + platform::SystemErrorText(systemError);
     outcome.reasonAlone = true;
@@ -69,7 +97,7 @@ void ProduceTasks(const CommandLine& line, TaskQueue& queue) {
                 Task task;
                 task.kind = Task::Kind::Message;
                 task.message = list.Problem();
-                task.status = kStatusCantOpen;
+                task.status = inspection::Describe(Outcome::CantOpen).exitStatus;
                 if (!queue.Push(std::move(task))) return;
                 break;
             }
@@ -108,7 +136,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
                     : several      ? JsonReport::Form::Array
                                    : JsonReport::Form::Object);
     OutputWriter writer(line.progress, out, err);
-    int worst = kStatusOk;
+    int worst = inspection::Describe(Outcome::Ok).exitStatus;
     bool first = true;
     std::size_t files = 0;  // files and folders reported
 
@@ -116,8 +144,8 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
     steps.produce = [&line](TaskQueue& queue) { ProduceTasks(line, queue); };
     // What one outcome gives, into the result's kept buffers.
     const auto fill = [&](const Task& task, const FileOutcome& outcome, TaskResult& result) {
-        result.status = outcome.status;
-        if (outcome.status != kStatusOk) result.err += ErrorLine(task.path.c_str(), outcome);
+        result.status = outcome.Status();
+        if (!outcome.Ok()) result.err += ErrorLine(task.path.c_str(), outcome);
         if (asJson) {
             result.out += json.Entry(task.path.c_str(), outcome);
             return;
@@ -132,7 +160,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
             result.out += ShownPath(task.path);
             result.out += " <==\n";
         }
-        if (outcome.status == kStatusOk) {
+        if (outcome.Ok()) {
             if (color) {
                 AppendStyled(result.out, outcome.report);
             } else {
@@ -182,7 +210,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
             first = false;
             ++files;
             if (!writer.Out(result.out)) return false;
-            writer.Count(result.status == kStatusOk);
+            writer.Count(result.status == inspection::Describe(Outcome::Ok).exitStatus);
         }
         if (!result.err.empty()) writer.Err(result.err);
         worst = std::max(worst, result.status);
@@ -197,9 +225,9 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
 
     if (!writer.Failed() && asJson) writer.Out(json.Finish());
     // An empty scan is no clean run: an unmounted share would look like one.
-    if (!writer.Failed() && files == 0 && worst == kStatusOk) {
+    if (!writer.Failed() && files == 0 && worst == inspection::Describe(Outcome::Ok).exitStatus) {
         writer.Err(NothingFound(line));
-        worst = kStatusCantOpen;
+        worst = inspection::Describe(Outcome::CantOpen).exitStatus;
     }
     writer.Flush();
     writer.FinishProgress();

@@ -24,7 +24,7 @@ void FactsCollector::OnStreamsRead(const AviHeaderReader& reader, std::int32_t c
 }
 
 void FactsCollector::ReadPastStreamLists(AviHeaderReader& reader) {
-    if (!facts) return;
+    if (!facts || !readDepth) return;
     try {
         facts->depth = WalkDepth(reader);
         std::vector<StreamDepth>& lists = facts->depth.streams;

@@ -17,6 +17,7 @@ public:
     void ReadPastStreamLists(AviHeaderReader& reader) override;
 
     std::optional<FileFacts> facts;
+    bool readDepth = true;  // off: the records and header bytes only, no reads past the stream lists
 };
 
 }  // namespace kelvara::facts

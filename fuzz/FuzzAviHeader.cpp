@@ -14,8 +14,8 @@
 
 #include "facts/DepthWalk.h"
 #include "reader/AviHeaderReader.h"
-#include "cli/FileOutcome.h"
-#include "cli/JsonReport.h"
+#include "inspection/FileOutcome.h"
+#include "inspection/JsonReport.h"
 #include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"
 
@@ -104,11 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     // The command-line tool's view of the same file: header facts, findings, JSON and details.
-    const kelvara::cli::FileOutcome outcome = kelvara::cli::InspectFile(file.path.c_str(), true);
-    if ((outcome.status == kelvara::cli::kStatusOk) != checks.reported) {
+    const kelvara::inspection::FileOutcome outcome = kelvara::inspection::InspectFile(file.path.c_str(), true);
+    if ((outcome.Ok()) != checks.reported) {
         std::abort();
     }
-    kelvara::cli::JsonReport json(kelvara::cli::JsonReport::Form::Lines);
+    kelvara::inspection::JsonReport json(kelvara::inspection::JsonReport::Form::Lines);
     const std::string line = json.Add(file.path.c_str(), outcome);
     if (line.empty() || line.back() != '\n' || line.find('\n') != line.size() - 1) {
         std::abort();
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         outcome.report.PlainText() != view.PlainText()) {
         std::abort();
     }
-    (void)kelvara::cli::DetailsText(outcome);
+    (void)kelvara::inspection::DetailsText(outcome);
 
     // The library over the same bytes from memory, with and without the facts: the file's
     // outcome, its report, and the JSON the tool gives, but for the path.
@@ -137,10 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         // A skip before the start is a read error for both; the rest must agree exactly.
-        if (static_cast<int>(result) != outcome.status) std::abort();
+        if (static_cast<int>(result) != outcome.Status()) std::abort();
         if (report != nullptr && outcome.report.PlainText() != report) std::abort();
         if (flags != 0 && result == KELVARA_OK) {
-            kelvara::cli::JsonReport object(kelvara::cli::JsonReport::Form::Object);
+            kelvara::inspection::JsonReport object(kelvara::inspection::JsonReport::Form::Object);
             if (object.Entry("", outcome) != entry) std::abort();
         }
         kelvara_free(inspection);

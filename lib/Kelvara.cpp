@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
+#include <limits>
+#include <optional>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -12,11 +15,13 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <locale.h>
 
-#include "cli/FileOutcome.h"
-#include "cli/JsonReport.h"
+#include "inspection/FileOutcome.h"
+#include "inspection/JsonReport.h"
+#include "inspection/Streams.h"
 #include "platform/ByteSource.h"
 #include "platform/FileException.h"
 #include "report/OpenAviFile.h"
@@ -24,8 +29,10 @@
 // The outcome as the core made it. The JSON is laid out on the first call that asks for it:
 // a caller that wants only the outcome or the report does not pay for it.
 struct kelvara_inspection {
-    kelvara::cli::FileOutcome outcome;
+    kelvara::inspection::FileOutcome outcome;
     std::string path;
+    std::vector<kelvara::inspection::Stream> model;  // owns the strings the structs lend
+    std::vector<kelvara_stream> streams;
     kelvara_outcome value = KELVARA_READ_ERROR;
     std::once_flag jsonMade;
     std::string json;
@@ -89,12 +96,74 @@ private:
     kelvara_reader reader_;
 };
 
-kelvara_inspection* Finish(const char* path, kelvara::cli::FileOutcome outcome) {
+namespace model = kelvara::inspection;
+
+// The C enum is the core's list of outcomes, value for value.
+static_assert(KELVARA_OK == static_cast<int>(model::Outcome::Ok));
+static_assert(KELVARA_CANT_OPEN == static_cast<int>(model::Outcome::CantOpen));
+static_assert(KELVARA_NOT_AVI == static_cast<int>(model::Outcome::NotAvi));
+static_assert(KELVARA_CORRUPTED == static_cast<int>(model::Outcome::Corrupted));
+static_assert(KELVARA_READ_ERROR == static_cast<int>(model::Outcome::ReadError));
+static_assert(model::kOutcomes.size() == KELVARA_READ_ERROR + 1);
+
+static_assert(KELVARA_VIDEO != KELVARA_AUDIO);
+
+constexpr unsigned kKnownFlags = KELVARA_FACTS;
+
+const char* OrNullText(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
+
+kelvara_stream ToC(const model::Stream& stream) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    kelvara_stream c{};
+    c.struct_size = sizeof(kelvara_stream);
+    c.kind = stream.kind == kelvara::StreamKind::Video ? KELVARA_VIDEO : KELVARA_AUDIO;
+    c.number = stream.number;
+    c.handler = stream.handler;
+    c.codec_tag = stream.codecTag;
+    c.codec_name = stream.codecName.c_str();
+    c.codec_company = stream.codecCompany.c_str();
+    c.catalogue = stream.catalogue;
+    c.width = stream.width;
+    c.height = stream.height;
+    c.rate = stream.rate;
+    c.scale = stream.scale;
+    c.frames_per_second = stream.kind == kelvara::StreamKind::Video && stream.framesPerSecond ? *stream.framesPerSecond : nan;
+    c.sample_rate = stream.sampleRate;
+    c.channels = stream.channels;
+    c.bits_per_sample = stream.bitsPerSample;
+    c.seconds = stream.seconds.value_or(nan);
+    c.bit_rate = stream.bitRate ? static_cast<std::int64_t>(*stream.bitRate) : -1;
+    c.name = OrNullText(stream.name);
+    return c;
+}
+
+kelvara_inspection* Finish(const char* path, model::FileOutcome outcome) {
     auto inspection = std::make_unique<kelvara_inspection>();
-    inspection->value = static_cast<kelvara_outcome>(outcome.status);
+    inspection->value = static_cast<kelvara_outcome>(outcome.outcome);
     inspection->outcome = std::move(outcome);
     inspection->path = path;
+    // Made once, here: every later call hands out the same structs.
+    inspection->model = model::StreamsOf(inspection->outcome);
+    inspection->streams.reserve(inspection->model.size());
+    for (const model::Stream& stream : inspection->model) inspection->streams.push_back(ToC(stream));
     return inspection.release();
+}
+
+model::FileOutcome CantOpen(std::string reason) {
+    model::FileOutcome outcome;
+    outcome.outcome = model::Outcome::CantOpen;
+    outcome.message = model::Describe(model::Outcome::CantOpen).message;
+    outcome.reason = std::move(reason);
+    return outcome;
+}
+
+// Flags this library does not know are a caller's mistake, told rather than ignored.
+std::optional<model::FileOutcome> UnknownFlags(unsigned flags) {
+    const unsigned unknown = flags & ~kKnownFlags;
+    if (unknown == 0) return std::nullopt;
+    char text[64];
+    std::snprintf(text, sizeof text, "unknown flags 0x%X", unknown);
+    return CantOpen(text);
 }
 
 // The report's numbers ("29.970") and the findings' are printf's, which follow the thread's LC_NUMERIC; a host
@@ -129,7 +198,7 @@ kelvara_inspection* Run(const char* path, const Inspect& inspect) noexcept {
         // InspectFile keeps what the file does inside the outcome; anything else is this
         // file's read error too.
         try {
-            return Finish(path, kelvara::cli::FileErrorOutcome(error.what(), false));
+            return Finish(path, kelvara::inspection::FileErrorOutcome(error.what(), false));
         } catch (...) {
             return nullptr;
         }
@@ -146,25 +215,25 @@ extern "C" {
 
 kelvara_inspection* kelvara_inspect_path(const char* path, unsigned flags) {
     const char* name = path != nullptr ? path : "";
-    return Run(name, [&] { return kelvara::cli::InspectFile(name, (flags & KELVARA_FACTS) != 0); });
+    return Run(name, [&] {
+        if (auto refused = UnknownFlags(flags)) return std::move(*refused);
+        return kelvara::inspection::InspectFile(name, (flags & KELVARA_FACTS) != 0);
+    });
 }
 
 kelvara_inspection* kelvara_inspect_memory(const void* data, std::size_t size, unsigned flags) {
     return Run("", [&] {
-        return kelvara::cli::InspectSource(std::make_unique<MemorySource>(data, size), "", (flags & KELVARA_FACTS) != 0);
+        if (auto refused = UnknownFlags(flags)) return std::move(*refused);
+        if (data == nullptr && size > 0) return CantOpen("no data");
+        return kelvara::inspection::InspectSource(std::make_unique<MemorySource>(data, size), "", (flags & KELVARA_FACTS) != 0);
     });
 }
 
 kelvara_inspection* kelvara_inspect_reader(const kelvara_reader* reader, unsigned flags) {
     return Run("", [&] {
-        if (reader == nullptr || reader->read_at == nullptr) {
-            kelvara::cli::FileOutcome outcome;
-            outcome.status = kelvara::cli::kStatusCantOpen;
-            outcome.message = kelvara::kCantOpenMessage;
-            outcome.reason = "no reader";
-            return outcome;
-        }
-        return kelvara::cli::InspectSource(std::make_unique<ReaderSource>(*reader), "", (flags & KELVARA_FACTS) != 0);
+        if (auto refused = UnknownFlags(flags)) return std::move(*refused);
+        if (reader == nullptr || reader->read_at == nullptr) return CantOpen("no reader");
+        return kelvara::inspection::InspectSource(std::make_unique<ReaderSource>(*reader), "", (flags & KELVARA_FACTS) != 0);
     });
 }
 
@@ -185,6 +254,15 @@ const char* kelvara_report_text(const kelvara_inspection* inspection) {
                                                                      : nullptr;
 }
 
+std::size_t kelvara_stream_count(const kelvara_inspection* inspection) {
+    return inspection != nullptr && inspection->value == KELVARA_OK ? inspection->streams.size() : 0;
+}
+
+const kelvara_stream* kelvara_stream_at(const kelvara_inspection* inspection, std::size_t index) {
+    if (inspection == nullptr || index >= kelvara_stream_count(inspection)) return nullptr;
+    return &inspection->streams[index];
+}
+
 const char* kelvara_json(const kelvara_inspection* inspection) {
     if (inspection == nullptr) return nullptr;
     // Made once even when threads ask at the same time; a failed attempt (no memory) leaves
@@ -193,7 +271,7 @@ const char* kelvara_json(const kelvara_inspection* inspection) {
     try {
         std::call_once(made->jsonMade, [made] {
             const CLocaleScope locale;  // a finding's sentence has printf's numbers
-            made->json = kelvara::cli::JsonReport(kelvara::cli::JsonReport::Form::Object).Entry(made->path.c_str(), made->outcome);
+            made->json = kelvara::inspection::JsonReport(kelvara::inspection::JsonReport::Form::Object).Entry(made->path.c_str(), made->outcome);
         });
     } catch (...) {
         return nullptr;

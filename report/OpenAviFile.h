@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "inspection/Outcome.h"
 #include "platform/ByteSource.h"
 #include "platform/FileException.h"
 #include "reader/AviHeaderReader.h"
@@ -36,17 +37,16 @@ public:
     virtual void OnOpenFailed(const platform::FileException& /*error*/) {}
 };
 
-inline constexpr std::string_view kCantOpenMessage = "Can't open the AVI file!";
-inline constexpr std::string_view kNotAviMessage = "The file isn't the AVI file!";
-inline constexpr std::string_view kCorruptedMessage = "The file is corrupted!";
+inline constexpr std::string_view kCantOpenMessage = inspection::Describe(inspection::Outcome::CantOpen).message;
+inline constexpr std::string_view kNotAviMessage = inspection::Describe(inspection::Outcome::NotAvi).message;
+inline constexpr std::string_view kCorruptedMessage = inspection::Describe(inspection::Outcome::Corrupted).message;
 
 // Without a caption of its own a message box is captioned with the application's name, the
 // program file's name without its extension.
 inline constexpr std::string_view kApplicationName = "kelvara";
 
-// What an inspection came to, beside the message that told it; the values are kelvara-report's
-// exit statuses for them.
-enum class InspectionOutcome : int { Ok = 0, CantOpen = 1, NotAvi = 2, Corrupted = 3 };
+// What an inspection came to, beside the message that told it: one of the first four outcomes.
+using InspectionOutcome = inspection::Outcome;
 
 // One inspection: the finished report on `view` and Ok, or exactly one message, its outcome,
 // and `view` untouched. A file exception (read error, seek before the start of the file,

@@ -623,7 +623,7 @@ TEST(CliTest, VersionAndHelpGoToStandardOutput) {
     TempFile two(TwoStreamAvi());
     const RunResult version = RunReport({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), "kelvara-report 1.0.0.0\n");
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), "kelvara-report " KELVARA_VERSION "\n");
     EXPECT_EQ(version.err, "");
 
     // --help takes over wherever it stands: no report is written.

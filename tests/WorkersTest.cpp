@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/CommandLine.h"
-#include "cli/FileOutcome.h"
+#include "inspection/FileOutcome.h"
 #include "cli/ReportRun.h"
 #include "samples/AviBuilder.h"
 #include "tests/TempFile.h"
@@ -30,6 +30,8 @@ namespace {
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 using testing::TempFile;
+using inspection::InspectFile;
+constexpr int kStatusOk = 0, kStatusCantOpen = 1, kStatusFileError = 4;  // the exit statuses the runs end with
 
 // One run of ReportFiles on a thread of its own.
 class InProcessRun {

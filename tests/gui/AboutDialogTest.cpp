@@ -53,7 +53,7 @@ TEST(AboutDialogTest, ShowsItsControlsCentredOverTheMainDialog) {
     }
     EXPECT_EQ(labels[0]->text(), QStringLiteral("Kelvara"));
     EXPECT_TRUE(labels[1]->text().contains(QStringLiteral("2026")));
-    EXPECT_TRUE(labels[2]->text().contains(QStringLiteral("1.0.0.0")));
+    EXPECT_TRUE(labels[2]->text().contains(QStringLiteral(KELVARA_VERSION)));
     EXPECT_TRUE(labels[3]->text().contains(QString::fromLatin1(kHomePage.substr(kHomePage.find("//") + 2).data())));
     const QLabel* picture = labels[4];
     EXPECT_EQ(picture->pixmap().size(), QSize(100, 74));

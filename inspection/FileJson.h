@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/FileOutcome.h"
+#include "inspection/FileOutcome.h"
 
-namespace kelvara::cli {
+namespace kelvara::inspection {
 
 using Json = nlohmann::ordered_json;  // keys in the order written, for people reading it
 
@@ -12,4 +12,4 @@ using Json = nlohmann::ordered_json;  // keys in the order written, for people r
 // are taken from, so that both give the same values.
 Json FileEntry(const char* path, const FileOutcome& outcome);
 
-}  // namespace kelvara::cli
+}  // namespace kelvara::inspection

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "cli/FileOutcome.h"
+#include "inspection/FileOutcome.h"
 
-namespace kelvara::cli {
+namespace kelvara::inspection {
 
 // The JSON forms, written file by file so that a run of any length holds one entry at a time:
 // an object for a single file, an array of them, or one compact object per line.
@@ -34,4 +34,4 @@ private:
 // The header facts and findings of a report, as aligned plain text (--details).
 std::string DetailsText(const FileOutcome& outcome);
 
-}  // namespace kelvara::cli
+}  // namespace kelvara::inspection

@@ -1,17 +1,16 @@
-#include "cli/FileOutcome.h"
+#include "inspection/FileOutcome.h"
 
 #include <exception>
 #include <new>
 #include <string_view>
 #include <utility>
 
-#include "cli/CommandLine.h"
 #include "facts/FactsCollector.h"
 #include "platform/FileException.h"
 #include "platform/WebAddress.h"
 #include "report/OpenAviFile.h"
 
-namespace kelvara::cli {
+namespace kelvara::inspection {
 
 namespace {
 
@@ -57,7 +56,8 @@ FileOutcome Inspect(const Open& open, bool withFacts) {
     FileOutcome outcome;
     RecordingSink sink;
     facts::FactsCollector collector;
-    OutcomeObserver observer(withFacts ? &collector : nullptr);
+    collector.readDepth = withFacts;
+    OutcomeObserver observer(&collector);
     InspectionOutcome result = InspectionOutcome::Ok;
     try {
         result = open(outcome.report, sink, observer);
@@ -68,13 +68,14 @@ FileOutcome Inspect(const Open& open, bool withFacts) {
     } catch (const std::exception& error) {
         return FileErrorOutcome(error.what(), false);
     }
-    outcome.status = static_cast<int>(result);
-    if (result != InspectionOutcome::Ok) {
+    outcome.outcome = result;
+    if (result != Outcome::Ok) {
         outcome.message = sink.message.value_or(std::string());
         outcome.reason = std::move(observer.openFailure);
         return outcome;
     }
     outcome.facts = std::move(collector.facts);
+    outcome.withFacts = withFacts;
     return outcome;
 }
 
@@ -82,61 +83,31 @@ FileOutcome Inspect(const Open& open, bool withFacts) {
 
 FileOutcome InspectFile(const char* path, bool withFacts) {
     return Inspect([path](RichTextDocument& report, MessageSink& sink, InspectionObserver& observer) {
-        return OpenAviFile(path, report, sink, kProgramName, &observer);
+        return OpenAviFile(path, report, sink, kApplicationName, &observer);
     }, withFacts);
 }
 
 FileOutcome InspectSource(std::unique_ptr<platform::ByteSource> source, const char* name, bool withFacts) {
     return Inspect([&source, name](RichTextDocument& report, MessageSink& sink, InspectionObserver& observer) {
-        return OpenAviSource(std::move(source), name, report, sink, kProgramName, &observer);
+        return OpenAviSource(std::move(source), name, report, sink, kApplicationName, &observer);
     }, withFacts);
 }
 
 void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup) {
-    if (outcome.status != kStatusOk || !outcome.facts) return;
+    if (!outcome.Ok() || !outcome.facts) return;
     for (const facts::FileStream& stream : outcome.facts->streams) outcome.decoders.push_back(lookup.Ask(stream.headers));
 }
 
 FileOutcome FileErrorOutcome(std::string reason, bool reasonNamesPath) {
     FileOutcome outcome;
-    outcome.status = kStatusFileError;
-    outcome.message = kReadErrorMessage;
+    outcome.outcome = Outcome::ReadError;
+    outcome.message = Describe(Outcome::ReadError).message;
     outcome.reason = std::move(reason);
     outcome.reasonNamesPath = reasonNamesPath;
     outcome.reasonAlone = true;
     return outcome;
 }
 
-std::string_view OutcomeCode(int status) {
-    switch (status) {
-        case kStatusOk: return "ok";
-        case kStatusCantOpen: return "cant-open";
-        case kStatusNotAvi: return "not-avi";
-        case kStatusCorrupted: return "corrupted";
-        default: return "read-error";
-    }
-}
-
 std::string ShownPath(const std::string& path) { return platform::MaskCredentials(path); }
 
-std::string ErrorLine(const char* path, const FileOutcome& outcome) {
-    std::string line(kProgramName);
-    line += ": ";
-    if (!outcome.reasonNamesPath) {
-        line += ShownPath(path);
-        line += ": ";
-    }
-    if (outcome.reasonAlone) {
-        line += outcome.reason;
-    } else {
-        if (!outcome.reason.empty()) {
-            line += outcome.reason;
-            line += ": ";
-        }
-        line += outcome.message;
-    }
-    line += '\n';
-    return line;
-}
-
-}  // namespace kelvara::cli
+}  // namespace kelvara::inspection

@@ -1,11 +1,11 @@
-#include "cli/CsvReport.h"
+#include "inspection/CsvReport.h"
 
 #include <array>
 #include <string_view>
 
-#include "cli/FileJson.h"
+#include "inspection/FileJson.h"
 
-namespace kelvara::cli {
+namespace kelvara::inspection {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::string CsvRows(const char* path, const FileOutcome& outcome) {
     return rows;
 }
 
-}  // namespace kelvara::cli
+}  // namespace kelvara::inspection

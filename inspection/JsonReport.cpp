@@ -1,4 +1,4 @@
-#include "cli/JsonReport.h"
+#include "inspection/JsonReport.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/FileJson.h"
+#include "inspection/FileJson.h"
 #include "facts/FactFields.h"
 #include "facts/Findings.h"
 #include "platform/FileText.h"
 
-namespace kelvara::cli {
+namespace kelvara::inspection {
 
 using namespace facts;  // the fields and their values
 using platform::FileTextToUtf8;  // texts and names from files, as every front end reads them
@@ -170,11 +170,11 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
     if (readable != shown) entry["pathBytes"] = Base64(shown);
     // The fixed text and the code of its kind, so that failures count by kind; the details
     // (the system's words, a path) apart.
-    entry["outcome"] = outcome.status == kStatusOk ? std::string("ok") : outcome.message;
-    entry["code"] = OutcomeCode(outcome.status);
-    entry["status"] = outcome.status;
+    entry["outcome"] = outcome.Ok() ? std::string("ok") : outcome.message;
+    entry["code"] = OutcomeCode(outcome.outcome);
+    entry["status"] = outcome.Status();
     entry["reason"] = outcome.reason.empty() ? Json(nullptr) : Json(outcome.reason);
-    if (outcome.status == kStatusOk && outcome.facts) {
+    if (outcome.Ok() && outcome.facts && outcome.withFacts) {
         const facts::FileFacts& facts = *outcome.facts;
         entry["streamCount"] = facts.count;
         entry["time"] = OrNull(facts.time);
@@ -319,7 +319,7 @@ static std::string CodecText(const StreamInfo& stream, const StreamFacts& header
 }
 
 std::string DetailsText(const FileOutcome& outcome) {
-    if (outcome.status != kStatusOk || !outcome.facts) return {};
+    if (!outcome.Ok() || !outcome.facts || !outcome.withFacts) return {};
     const facts::FileFacts& facts = *outcome.facts;
     std::string text = "Header facts:\n";
     Line(text, "  main header", Pairs(MainHeaderFields(facts.mainHeader)));
@@ -380,4 +380,4 @@ std::string DetailsText(const FileOutcome& outcome) {
     return text;
 }
 
-}  // namespace kelvara::cli
+}  // namespace kelvara::inspection

@@ -8,38 +8,38 @@
 
 #include "decoders/StreamDecoders.h"
 #include "facts/FileFacts.h"
+#include "inspection/Outcome.h"
 #include "platform/ByteSource.h"
 #include "report/RichTextDocument.h"
 
-namespace kelvara::cli {
-
-// Per-file exit statuses; several files end with the highest.
-inline constexpr int kStatusOk = 0;
-inline constexpr int kStatusCantOpen = 1;
-inline constexpr int kStatusNotAvi = 2;
-inline constexpr int kStatusCorrupted = 3;
-inline constexpr int kStatusFileError = 4;  // read error, seek before the start, no memory
-
-// The fixed text of status 4, beside the three messages of statuses 1 to 3.
-inline constexpr std::string_view kReadErrorMessage = "The file can't be read!";
+// One inspection of one file, as every surface shows it: the outcome, the report, the facts, the
+// decoders. The text report, the JSON, the CSV, --details, the C API and the Python module are
+// renderings of this value.
+namespace kelvara::inspection {
 
 struct FileOutcome {
-    int status = kStatusOk;
-    std::string message;           // the fixed text of its status; empty on success
+    Outcome outcome = Outcome::Ok;
+    std::string message;           // the fixed text of its outcome; empty on success
     std::string reason;            // the details: the system's or the server's words, the error
     bool reasonNamesPath = false;  // the reason already quotes the path
     bool reasonAlone = false;      // standard error gives the reason without the message
     RichTextDocument report;       // the finished report, on success
-    std::optional<facts::FileFacts> facts;  // on success, when asked for
+    // On success: the records and the header bytes behind them always; what the depth walk read
+    // beyond the stream lists only when the facts were asked for.
+    std::optional<facts::FileFacts> facts;
+    bool withFacts = false;        // the facts were asked for, so the JSON gives them
     // With --decoders: one answer per record of the facts, none for a stream without a format.
     std::vector<std::optional<decoders::StreamDecoders>> decoders;
+
+    int Status() const { return Describe(outcome).exitStatus; }
+    bool Ok() const { return outcome == Outcome::Ok; }
 };
 
-// Status 4 for `reason`: a file error, no memory.
+// A read error for `reason`: a file error, no memory.
 FileOutcome FileErrorOutcome(std::string reason, bool reasonNamesPath);
 
 // The outcome's kind for scripts: ok, cant-open, not-avi, corrupted or read-error.
-std::string_view OutcomeCode(int status);
+inline std::string_view OutcomeCode(Outcome outcome) { return Describe(outcome).code; }
 
 // One inspection of `path`, as given; never throws for anything the file does.
 FileOutcome InspectFile(const char* path, bool withFacts);
@@ -52,9 +52,4 @@ void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup);
 // The path as it may be shown: a web address without its user name and password.
 std::string ShownPath(const std::string& path);
 
-// "kelvara-report: PATH: MESSAGE\n" for a failed outcome, "PATH: REASON: MESSAGE" where the
-// outcome has a reason, and "PATH: REASON" (or the reason alone where it names the path) where
-// the reason is the whole story.
-std::string ErrorLine(const char* path, const FileOutcome& outcome);
-
-}  // namespace kelvara::cli
+}  // namespace kelvara::inspection

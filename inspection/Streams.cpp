@@ -1,0 +1,60 @@
+#include "inspection/Streams.h"
+
+#include <cmath>
+
+#include "codecs/ExtendedCatalogue.h"
+#include "codecs/StreamCodecName.h"
+#include "facts/Findings.h"
+#include "reader/AviHeaderReader.h"
+
+namespace kelvara::inspection {
+
+std::vector<Stream> StreamsOf(const FileOutcome& outcome) {
+    std::vector<Stream> streams;
+    if (!outcome.Ok() || !outcome.facts) return streams;
+    const facts::FileFacts& facts = *outcome.facts;
+    for (std::size_t j = 0; j < facts.streams.size(); ++j) {
+        const facts::FileStream& each = facts.streams[j];
+        const StreamInfo& record = each.record;
+        // The report gives other kinds no section either.
+        if (record.kind != StreamKind::Video && record.kind != StreamKind::Audio) continue;
+        const StreamFacts& headers = each.headers;
+        Stream stream;
+        stream.kind = record.kind;
+        stream.number = static_cast<unsigned>(j + 1);
+        stream.codecName = facts::FieldText(record.codecName);
+        stream.codecCompany = facts::FieldText(record.codecCompany);
+        stream.catalogue = CatalogueName(headers.catalogue);
+        stream.hasFormat = headers.format != StreamFacts::Format::None;
+        if (stream.hasFormat) {
+            stream.handler = ReadLe32<kFccHandler>(headers.streamHeader);
+            stream.rate = ReadLe32<kDwRate>(headers.streamHeader);
+            stream.scale = ReadLe32<kDwScale>(headers.streamHeader);
+            stream.seconds = facts::ExactSeconds(headers.streamHeader);
+        }
+        if (record.kind == StreamKind::Video) {
+            stream.width = record.widthOrSampleRate;
+            stream.height = record.heightOrChannels;
+            if (std::isfinite(record.frameRate)) stream.framesPerSecond = record.frameRate;
+            if (headers.format == StreamFacts::Format::Bitmap) {
+                stream.codecTag = ReadLe32<kBiCompression>(headers.bitmapHeader);
+            }
+        } else {
+            stream.sampleRate = static_cast<std::uint32_t>(record.widthOrSampleRate);
+            stream.channels = static_cast<std::uint16_t>(record.heightOrChannels);
+            if (headers.format == StreamFacts::Format::Wave) {
+                stream.codecTag = ReadLe16<kWFormatTag>(headers.waveFormat);
+                if (stream.codecTag == kWaveFormatExtensible && headers.waveExtension) {
+                    if (const auto tag = SubFormatTag(*headers.waveExtension)) stream.codecTag = *tag;
+                }
+                stream.bitsPerSample = ReadLe16<kWBitsPerSample>(headers.waveFormat);
+                stream.bitRate = facts::AudioBitRate(headers);
+            }
+        }
+        if (each.depth && each.depth->name) stream.name = *each.depth->name;
+        streams.push_back(std::move(stream));
+    }
+    return streams;
+}
+
+}  // namespace kelvara::inspection
