@@ -22,6 +22,7 @@
 #include "inspection/FileOutcome.h"
 #include "inspection/JsonReport.h"
 #include "inspection/Streams.h"
+#include "facts/Findings.h"
 #include "platform/ByteSource.h"
 #include "platform/FileException.h"
 #include "report/OpenAviFile.h"
@@ -33,6 +34,9 @@ struct kelvara_inspection {
     std::string path;
     std::vector<kelvara::inspection::Stream> model;  // owns the strings the structs lend
     std::vector<kelvara_stream> streams;
+    std::vector<std::pair<std::string, std::string>> findings;  // id and sentence
+    std::optional<double> seconds;
+    std::optional<std::uint64_t> bitRate;
     kelvara_outcome value = KELVARA_READ_ERROR;
     std::once_flag jsonMade;
     std::string json;
@@ -146,6 +150,17 @@ kelvara_inspection* Finish(const char* path, model::FileOutcome outcome) {
     inspection->model = model::StreamsOf(inspection->outcome);
     inspection->streams.reserve(inspection->model.size());
     for (const model::Stream& stream : inspection->model) inspection->streams.push_back(ToC(stream));
+    if (inspection->outcome.Ok() && inspection->outcome.facts) {
+        const kelvara::facts::FileFacts& facts = *inspection->outcome.facts;
+        inspection->seconds = kelvara::facts::LongestExactSeconds(facts);
+        inspection->bitRate = kelvara::facts::FileBitRate(facts);
+        if (inspection->outcome.withFacts) {
+            for (const kelvara::facts::Finding& finding : kelvara::facts::FindingsOf(facts)) {
+                inspection->findings.emplace_back(kelvara::facts::CodeName(finding.code),
+                                                  kelvara::facts::FindingSentence(finding));
+            }
+        }
+    }
     return inspection.release();
 }
 
@@ -207,6 +222,11 @@ kelvara_inspection* Run(const char* path, const Inspect& inspect) noexcept {
     }
 }
 
+const kelvara::facts::FileFacts* FactsOf(const kelvara_inspection* inspection) {
+    if (inspection == nullptr || !inspection->outcome.Ok() || !inspection->outcome.facts) return nullptr;
+    return &*inspection->outcome.facts;
+}
+
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
@@ -261,6 +281,49 @@ std::size_t kelvara_stream_count(const kelvara_inspection* inspection) {
 const kelvara_stream* kelvara_stream_at(const kelvara_inspection* inspection, std::size_t index) {
     if (inspection == nullptr || index >= kelvara_stream_count(inspection)) return nullptr;
     return &inspection->streams[index];
+}
+
+const char* kelvara_path(const kelvara_inspection* inspection) {
+    return inspection != nullptr ? inspection->path.c_str() : nullptr;
+}
+
+std::int64_t kelvara_file_size(const kelvara_inspection* inspection) {
+    const auto* facts = FactsOf(inspection);
+    return facts != nullptr ? static_cast<std::int64_t>(facts->fileLength) : -1;
+}
+
+std::int64_t kelvara_declared_stream_count(const kelvara_inspection* inspection) {
+    const auto* facts = FactsOf(inspection);
+    return facts != nullptr ? facts->count : -1;
+}
+
+double kelvara_seconds(const kelvara_inspection* inspection) {
+    return inspection != nullptr && inspection->seconds ? *inspection->seconds
+                                                         : std::numeric_limits<double>::quiet_NaN();
+}
+
+const char* kelvara_time(const kelvara_inspection* inspection) {
+    const auto* facts = FactsOf(inspection);
+    return facts != nullptr && facts->time ? facts->time->c_str() : nullptr;
+}
+
+std::int64_t kelvara_bit_rate(const kelvara_inspection* inspection) {
+    // A rate past what int64 holds is no rate a file has: unknown.
+    return inspection != nullptr && inspection->bitRate && *inspection->bitRate <= INT64_MAX
+               ? static_cast<std::int64_t>(*inspection->bitRate)
+               : -1;
+}
+
+std::size_t kelvara_finding_count(const kelvara_inspection* inspection) {
+    return inspection != nullptr ? inspection->findings.size() : 0;
+}
+
+const char* kelvara_finding_id(const kelvara_inspection* inspection, std::size_t index) {
+    return index < kelvara_finding_count(inspection) ? inspection->findings[index].first.c_str() : nullptr;
+}
+
+const char* kelvara_finding_text(const kelvara_inspection* inspection, std::size_t index) {
+    return index < kelvara_finding_count(inspection) ? inspection->findings[index].second.c_str() : nullptr;
 }
 
 const char* kelvara_json(const kelvara_inspection* inspection) {
