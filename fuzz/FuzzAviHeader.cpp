@@ -143,6 +143,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             kelvara::inspection::JsonReport object(kelvara::inspection::JsonReport::Form::Object);
             if (object.Entry("", outcome) != entry) std::abort();
         }
+        // Every typed stream, with every string read to its end; the same pointer each time.
+        const std::size_t count = kelvara_stream_count(inspection);
+        if (result != KELVARA_OK && count != 0) std::abort();
+        for (std::size_t i = 0; i < count; ++i) {
+            const kelvara_stream* stream = kelvara_stream_at(inspection, i);
+            if (stream == nullptr || stream != kelvara_stream_at(inspection, i) ||
+                stream->struct_size != sizeof(kelvara_stream) || stream->codec_name == nullptr ||
+                stream->codec_company == nullptr) {
+                std::abort();
+            }
+            (void)std::strlen(stream->codec_name);
+            (void)std::strlen(stream->codec_company);
+            if (stream->name != nullptr) (void)std::strlen(stream->name);
+        }
+        if (kelvara_stream_at(inspection, count) != nullptr) std::abort();
+        for (std::size_t i = 0; i < kelvara_finding_count(inspection); ++i) {
+            (void)std::strlen(kelvara_finding_id(inspection, i));
+            (void)std::strlen(kelvara_finding_text(inspection, i));
+        }
         kelvara_free(inspection);
     }
     return 0;
