@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <dlfcn.h>
 #include <sys/auxv.h>
@@ -36,8 +37,11 @@ std::string ProgramFolder() {
 std::string Differences(const kelvara_module_header& table, const ModuleForm& form) {
     std::string differences;
     const auto add = [&differences](const std::string& part) { differences += (differences.empty() ? "" : "; ") + part; };
-    const std::string built = table.build_version != nullptr ? table.build_version : "an unknown version";
-    if (built != KELVARA_VERSION) add("it was built for Kelvara " + built + ", this program is Kelvara " KELVARA_VERSION);
+    if (table.build_version == nullptr || std::string_view(table.build_version) != KELVARA_VERSION) {
+        const std::string built = table.build_version != nullptr ? "Kelvara " + std::string(table.build_version)
+                                                                 : std::string("an unknown version");
+        add("it was built for " + built + ", this program is Kelvara " KELVARA_VERSION);
+    }
     if (table.abi_version != form.abiVersion) {
         add("its table has ABI version " + std::to_string(table.abi_version) + ", this program reads version " +
             std::to_string(form.abiVersion));

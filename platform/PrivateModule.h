@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/ModuleTable.h"
 
@@ -34,7 +36,7 @@ MappedModule MapPrivateModule(const std::string& path, const ModuleForm& form);
 // The table as the loading side declares it; its header is its first member.
 template <class Table>
 const Table* TableOf(const MappedModule& module) {
-    static_assert(sizeof(Table) <= UINT32_MAX);
+    static_assert(std::is_standard_layout_v<Table> && offsetof(Table, header) == 0);
     return reinterpret_cast<const Table*>(module.table);
 }
 

@@ -35,7 +35,7 @@ TEST(ModuleLoaderTest, ATableIsTakenOnlyWhereItsHeaderIsThisPrograms) {
          stale + " is of another version: its table has " + std::to_string(kWebSize - 8) + " bytes, this program's " +
              size},
         {"everything differs", stale, {"kelvara_test_all", KELVARA_WEB_MODULE_ABI, kWebSize},
-         stale + " is of another version: it was built for Kelvara an unknown version, this program is Kelvara " +
+         stale + " is of another version: it was built for an unknown version, this program is Kelvara " +
              version + "; its table has ABI version " + std::to_string(KELVARA_WEB_MODULE_ABI + 1) +
              ", this program reads version " + std::to_string(KELVARA_WEB_MODULE_ABI) + "; its table has " +
              std::to_string(kWebSize + 8) + " bytes, this program's " + size},

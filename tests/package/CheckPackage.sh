@@ -43,7 +43,7 @@ files_of() { dpkg-deb -c "$1" | awk '{print $6}'; }
 # the Python module in Debian's folder for every Python 3.
 lib_deb=$(deb_of libkelvara1) dev_deb=$(deb_of libkelvara-dev) python_deb=$(deb_of python3-kelvara)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-has_files "$lib_deb" "./usr/lib/$multiarch/libkelvara.so.1" "./usr/lib/$multiarch/libkelvara.so.1.0.0"
+has_files "$lib_deb" "./usr/lib/$multiarch/libkelvara.so.1" "./usr/lib/$multiarch/libkelvara.so.$version"
 has_files "$dev_deb" ./usr/include/kelvara/kelvara.h "./usr/lib/$multiarch/libkelvara.so" \
   "./usr/lib/$multiarch/pkgconfig/kelvara.pc" "./usr/lib/$multiarch/cmake/Kelvara/KelvaraConfig.cmake" \
   ./usr/share/man/man3/kelvara.3.gz
@@ -60,7 +60,7 @@ done
 # symbol that is new or gone), and the shlibs and the ldconfig trigger come with it.
 dpkg-deb -x "$lib_deb" "$scratch/lib"
 dpkg-deb -e "$lib_deb" "$scratch/lib-control"
-(cd "$scratch/lib" && dpkg-gensymbols -v"$version" -plibkelvara1 -e"$scratch/lib/usr/lib/$multiarch/libkelvara.so.1.0.0" \
+(cd "$scratch/lib" && dpkg-gensymbols -v"$version" -plibkelvara1 -e"$scratch/lib/usr/lib/$multiarch/libkelvara.so.$version" \
   -I"$scratch/lib-control/symbols" -O"$scratch/symbols" -c4 >"$scratch/gensymbols" 2>&1) ||
   fail "the library's symbols differ from its symbols file: $(cat "$scratch/gensymbols")"
 grep -qxF "libkelvara 1 libkelvara1 (>= $version)" "$scratch/lib-control/shlibs" || fail "shlibs: $(cat "$scratch/lib-control/shlibs")"
