@@ -5,6 +5,8 @@
 // runtime of its own, so nothing else crosses.
 #include <stddef.h>
 
+#include "platform/ModuleTable.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -85,7 +87,7 @@ typedef void (*KelvaraInstallDone)(int result, void* data);
 // and returns KELVARA_INSTALL_STARTED_OK, after which `done` follows, or the code of why it could
 // not start, after which it does not.
 typedef struct KelvaraDecoderTable {
-    unsigned version;
+    kelvara_module_header header;
     KelvaraDecoderSession* (*open)(void);
     KelvaraDecoderAnswer* (*ask)(KelvaraDecoderSession* session, const KelvaraDecoderQuestion* question);
     void (*release)(KelvaraDecoderAnswer* answer);
@@ -94,10 +96,9 @@ typedef struct KelvaraDecoderTable {
                    KelvaraInstallDone done, void* data);
 } KelvaraDecoderTable;
 
-// The one exported symbol. The number in its name changes with the table's layout, so that a
-// stale module is refused rather than misread.
-typedef const KelvaraDecoderTable* (*KelvaraDecoderTableFunction)(void);
-#define KELVARA_DECODER_TABLE_SYMBOL "kelvara_decoder_table_v1"
+// The module's one export, and its layout's number.
+#define KELVARA_DECODER_MODULE_SYMBOL "kelvara_decoder_module"
+#define KELVARA_DECODER_MODULE_ABI 2
 
 #ifdef __cplusplus
 }

@@ -36,6 +36,7 @@
 
 #include "decoders/DecoderModule.h"
 #include "decoders/FfmpegModule.h"
+#include "platform/PrivateModule.h"
 #include "codecs/StreamCodecName.h"
 #include "reader/AviRecords.h"
 
@@ -140,7 +141,7 @@ struct Element {
 
 struct KelvaraDecoderSession {
     std::string gstreamerProblem;  // empty where GStreamer started
-    KelvaraFfmpegMapFunction ffmpegMap = nullptr;
+    const KelvaraFfmpegTable* ffmpeg = nullptr;
     std::string ffmpegProblem;     // why there is no FFmpeg part
     // The registry's decoders, and which of them accept each caps seen: a batch of files
     // mostly repeats a few formats, and filtering the registry is most of an answer's cost.
@@ -325,25 +326,21 @@ void KelvaraDecoderSession::LoadFfmpeg() {
     std::string path = self.dli_fname;
     path.erase(path.rfind('/') + 1);
     path += "kelvara-decoders-ffmpeg.so";
-    // Never closed, as this module is not.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = ::dlerror();
-        ffmpegProblem = std::string("FFmpeg could not be loaded: ") + (reason != nullptr ? reason : path);
-        return;
-    }
-    ffmpegMap = reinterpret_cast<KelvaraFfmpegMapFunction>(::dlsym(handle, KELVARA_FFMPEG_MAP_SYMBOL));
-    if (ffmpegMap == nullptr) ffmpegProblem = "the module " + path + " is of another version of the program";
+    // Never closed, as this module is not; taken only where it was built with this module.
+    const kelvara::platform::MappedModule module = kelvara::platform::MapPrivateModule(
+        path, {KELVARA_FFMPEG_MODULE_SYMBOL, KELVARA_FFMPEG_MODULE_ABI, sizeof(KelvaraFfmpegTable)});
+    ffmpeg = kelvara::platform::TableOf<KelvaraFfmpegTable>(module);
+    if (ffmpeg == nullptr) ffmpegProblem = "FFmpeg could not be loaded: " + module.problem;
 }
 
 void KelvaraDecoderSession::AskFfmpeg(const Stream& stream, Answer& answer) const {
-    if (ffmpegMap == nullptr) {
+    if (ffmpeg == nullptr) {
         answer.c.ffmpeg = KELVARA_FAMILY_UNAVAILABLE;
         answer.c.ffmpegReason = ffmpegProblem.c_str();
         return;
     }
     // As FFmpeg's AVI demuxer maps them: the bitmap header's compression, the format tag.
-    const KelvaraFfmpegAnswer mapped = ffmpegMap(stream.video ? 1 : 0, stream.code);
+    const KelvaraFfmpegAnswer mapped = ffmpeg->map(stream.video ? 1 : 0, stream.code);
     if (mapped.codec == nullptr) return;
     answer.c.ffmpeg = KELVARA_FAMILY_KNOWN;
     answer.c.codec = mapped.codec;
@@ -455,11 +452,8 @@ int Install(KelvaraDecoderSession* session, const char* const* details, size_t c
     }
 }
 
-constexpr KelvaraDecoderTable kTable{1, Open, Ask, Release, UpdateRegistry, Install};
-
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const KelvaraDecoderTable* kelvara_decoder_table_v1(void) {
-    static_assert(std::is_same_v<decltype(&kelvara_decoder_table_v1), KelvaraDecoderTableFunction>);
-    return &kTable;
-}
+extern "C" __attribute__((visibility("default"))) const KelvaraDecoderTable kelvara_decoder_module = {
+    {KELVARA_DECODER_MODULE_ABI, sizeof(KelvaraDecoderTable), KELVARA_VERSION}, Open, Ask, Release, UpdateRegistry, Install,
+};

@@ -3,6 +3,8 @@
 // The boundary between the decoder module and its FFmpeg part, kelvara-decoders-ffmpeg.so,
 // which alone links libavformat and libavcodec: without them GStreamer still answers, and
 // FFmpeg's answer names what is missing. Plain C.
+#include "platform/ModuleTable.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -13,10 +15,16 @@ typedef struct KelvaraFfmpegAnswer {
     int raw;              // 1 for raw video and plain PCM: no decoder needed
 } KelvaraFfmpegAnswer;
 
-// Maps a bitmap header's compression (video) or a format tag (audio) as FFmpeg's AVI demuxer
-// does. The names are FFmpeg's own constants.
-typedef KelvaraFfmpegAnswer (*KelvaraFfmpegMapFunction)(int video, unsigned code);
-#define KELVARA_FFMPEG_MAP_SYMBOL "kelvara_ffmpeg_map_v1"
+typedef struct KelvaraFfmpegTable {
+    kelvara_module_header header;
+    // Maps a bitmap header's compression (video) or a format tag (audio) as FFmpeg's AVI
+    // demuxer does. The names are FFmpeg's own constants.
+    KelvaraFfmpegAnswer (*map)(int video, unsigned code);
+} KelvaraFfmpegTable;
+
+// The module's one export, and its layout's number.
+#define KELVARA_FFMPEG_MODULE_SYMBOL "kelvara_ffmpeg_module"
+#define KELVARA_FFMPEG_MODULE_ABI 2
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,4 @@
 // The FFmpeg part of the decoder module: libavformat's RIFF tables and libavcodec's decoders.
-#include <type_traits>
-
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -8,8 +6,9 @@ extern "C" {
 
 #include "decoders/FfmpegModule.h"
 
-extern "C" __attribute__((visibility("default"))) KelvaraFfmpegAnswer kelvara_ffmpeg_map_v1(int video, unsigned code) {
-    static_assert(std::is_same_v<decltype(&kelvara_ffmpeg_map_v1), KelvaraFfmpegMapFunction>);
+namespace {
+
+KelvaraFfmpegAnswer Map(int video, unsigned code) noexcept {
     const AVCodecTag* const tables[] = {video != 0 ? avformat_get_riff_video_tags() : avformat_get_riff_audio_tags(),
                                         nullptr};
     const AVCodecID id = av_codec_get_id(tables, code);
@@ -20,3 +19,10 @@ extern "C" __attribute__((visibility("default"))) KelvaraFfmpegAnswer kelvara_ff
                                                     id != AV_CODEC_ID_PCM_ALAW && id != AV_CODEC_ID_PCM_MULAW);
     return {avcodec_get_name(id), decoder != nullptr ? decoder->name : nullptr, raw ? 1 : 0};
 }
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const KelvaraFfmpegTable kelvara_ffmpeg_module = {
+    {KELVARA_FFMPEG_MODULE_ABI, sizeof(KelvaraFfmpegTable), KELVARA_VERSION},
+    &Map,
+};

@@ -3,8 +3,6 @@
 #include <array>
 #include <utility>
 
-#include <dlfcn.h>
-
 #include "decoders/DecoderModule.h"
 #include "codecs/StreamCodecName.h"
 #include "platform/PrivateModule.h"
@@ -84,22 +82,19 @@ std::string DecoderLookup::DefaultModulePath() { return KELVARA_DECODER_MODULE; 
 
 void DecoderLookup::Load() const {
     // Never closed: GStreamer's threads and registry live until the process ends.
-    const platform::MappedModule module = platform::MapPrivateModule(modulePath_);
+    const platform::MappedModule module = platform::MapPrivateModule(
+        modulePath_, {KELVARA_DECODER_MODULE_SYMBOL, KELVARA_DECODER_MODULE_ABI, sizeof(KelvaraDecoderTable)});
     const std::string& path = module.path;
     if (module.absent) {
         problem_ = "the decoder module is not installed: there is no " + path + " (it comes with the package " +
                    kDecoderPackage + ")";
         return;
     }
-    if (module.handle == nullptr) {
+    const KelvaraDecoderTable* table = platform::TableOf<KelvaraDecoderTable>(module);
+    if (table == nullptr) {
+        // Built with the programs that load it: a module of another version is refused.
         problem_ = "the decoder module could not be loaded: " + module.problem;
-        return;
-    }
-    const auto tableOf =
-        reinterpret_cast<KelvaraDecoderTableFunction>(::dlsym(module.handle, KELVARA_DECODER_TABLE_SYMBOL));
-    const KelvaraDecoderTable* table = tableOf != nullptr ? tableOf() : nullptr;
-    if (table == nullptr || table->version != 1) {
-        problem_ = "the decoder module " + path + " is of another version of the program";
+        if (module.handle != nullptr) problem_ += std::string(" (install ") + kDecoderPackage + " " KELVARA_VERSION ")";
         return;
     }
     KelvaraDecoderSession* session = table->open();

@@ -177,7 +177,7 @@ std::optional<model::FileOutcome> UnknownFlags(unsigned flags) {
     const unsigned unknown = flags & ~kKnownFlags;
     if (unknown == 0) return std::nullopt;
     char text[64];
-    std::snprintf(text, sizeof text, "unknown flags 0x%X", unknown);
+    std::snprintf(text, sizeof text, "unknown flag bits 0x%X", unknown);
     return CantOpen(text);
 }
 

@@ -24,6 +24,8 @@ const char* Describe(FileException::Cause cause) {
 
 std::string Message(FileException::Cause cause, int systemError, const std::string& reason,
                     const std::string& fileName) {
+    // A source without a name (a caller's reader, bytes in memory) has only its reason to give.
+    if (fileName.empty() && !reason.empty()) return reason;
     std::string text = Describe(cause);
     text += " '";
     text += fileName;

@@ -4,8 +4,6 @@
 #include <span>
 #include <utility>
 
-#include <dlfcn.h>
-
 #include "platform/PrivateModule.h"
 #include "platform/WebAddress.h"
 
@@ -96,23 +94,18 @@ std::unique_ptr<ByteSource> WebModuleSources::Open(const std::string& name, File
 
 void WebModuleSources::Load() const {
     // Never closed: its sources, and the connections each thread keeps, live until the end.
-    const MappedModule module = MapPrivateModule(modulePath_);
-    const std::string& path = module.path;
-    if (module.handle == nullptr) {
+    const MappedModule module = MapPrivateModule(
+        modulePath_, {KELVARA_WEB_MODULE_SYMBOL, KELVARA_WEB_MODULE_ABI, sizeof(KelvaraWebFunctions)});
+    const KelvaraWebFunctions* functions = TableOf<KelvaraWebFunctions>(module);
+    if (functions == nullptr) {
         problem_ = "web addresses need the web module: " + module.problem;
-        return;
-    }
-    const auto get = reinterpret_cast<GetWebFunctions>(::dlsym(module.handle, kWebFunctionsSymbol));
-    const KelvaraWebFunctions* functions = get != nullptr ? get() : nullptr;
-    if (functions == nullptr || functions->tableSize != sizeof(KelvaraWebFunctions)) {
-        problem_ = "the web module " + path + " is of another version of the program";
         return;
     }
     const KelvaraWebOptions options{options_.connectTimeout.count(), options_.totalTimeout.count(),
                                     options_.maxRedirects, options_.maxRequests, options_.maxBytes};
     functions_ = functions;
     sources_ = functions->makeSources(&options);
-    if (sources_ == nullptr) problem_ = "the web module " + path + " could not start";
+    if (sources_ == nullptr) problem_ = "the web module " + module.path + " could not start";
 }
 
 }  // namespace kelvara::platform

@@ -8,62 +8,9 @@
 
 #include "platform/ByteSource.h"
 #include "platform/HttpSource.h"
-
-// What the web module and the program hand each other: plain C, an opaque handle, byte
-// buffers, integers and C strings. Each side keeps its own C++ runtime (the program links its
-// copy statically), so no C++ object, string or exception may cross.
-extern "C" {
-
-struct KelvaraWebOptions {
-    std::int64_t connectTimeoutMs;
-    std::int64_t totalTimeoutMs;
-    long maxRedirects;
-    std::uint64_t maxRequests;
-    std::uint64_t maxBytes;
-};
-
-// Why a call failed: the FileException cause (its number), or kKelvaraWebOutOfMemory; the
-// system's error number, or the reason as text; and whether the budget ran out.
-enum { kKelvaraWebOutOfMemory = -1 };
-struct KelvaraWebError {
-    int cause;
-    int systemError;
-    int budgetSpent;  // non-zero: refused for the file's budget (FileException::budgetSpent)
-    char reason[1024];  // NUL-terminated, cut where longer
-};
-
-// Opaque: only the module knows what they hold.
-struct KelvaraWebSources;
-struct KelvaraWebFile;
-
-// Every function returns at once on failure with `error` filled; none throws.
-struct KelvaraWebFunctions {
-    std::size_t tableSize;  // sizeof(KelvaraWebFunctions) as the module was built
-    // Makes the sources (initialising libcurl), once; null where that failed.
-    KelvaraWebSources* (*makeSources)(const KelvaraWebOptions* options);
-    // The open file, or null.
-    KelvaraWebFile* (*open)(const KelvaraWebSources* sources, const char* address, KelvaraWebError* error);
-    // 0 with the bytes copied in *copied (fewer only where the file ends); -1 on failure.
-    int (*readAt)(KelvaraWebFile* file, std::uint64_t offset, void* destination, std::size_t count,
-                  std::size_t* copied, KelvaraWebError* error);
-    int (*size)(KelvaraWebFile* file, std::uint64_t* length, KelvaraWebError* error);
-    void (*expectReadsBelow)(KelvaraWebFile* file, std::uint64_t end);
-    // The requests made for the file so far, and the bytes they brought.
-    void (*counters)(const KelvaraWebFile* file, std::uint64_t* fetches, std::uint64_t* bytesFetched);
-    int (*close)(KelvaraWebFile* file, KelvaraWebError* error);
-    void (*release)(KelvaraWebFile* file);
-    // Frees what makeSources made.
-    void (*freeSources)(KelvaraWebSources* sources);
-};
-
-// The one function the web module exports. The number in the name changes whenever the table
-// or its types do, so that a stale module is refused instead of misread.
-using GetWebFunctions = const KelvaraWebFunctions* (*)();
-}
+#include "platform/WebModuleTable.h"
 
 namespace kelvara::platform {
-
-inline constexpr const char* kWebFunctionsSymbol = "kelvara_web_functions_v3";
 
 // Web addresses through the web module, which alone links libcurl. The module is loaded when
 // the first web address is opened, from whichever thread that happens in, and only once: a

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "platform/HttpSource.h"
-#include "platform/WebModule.h"
+#include "platform/WebModuleTable.h"
 
 using kelvara::platform::ByteSource;
 using kelvara::platform::FileException;
@@ -110,14 +110,9 @@ void Release(KelvaraWebFile* file) noexcept { delete file; }
 
 void FreeSources(KelvaraWebSources* sources) noexcept { delete sources; }
 
-constexpr KelvaraWebFunctions kFunctions = {
-    sizeof(KelvaraWebFunctions), &MakeSources, &Open, &ReadAt, &Size, &ExpectReadsBelow, &Counters, &Close, &Release,
-    &FreeSources,
-};
-
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const KelvaraWebFunctions* kelvara_web_functions_v3() {
-    static_assert(std::is_same_v<decltype(&kelvara_web_functions_v3), GetWebFunctions>);
-    return &kFunctions;
-}
+extern "C" __attribute__((visibility("default"))) const KelvaraWebFunctions kelvara_web_module = {
+    {KELVARA_WEB_MODULE_ABI, sizeof(KelvaraWebFunctions), KELVARA_VERSION},
+    &MakeSources, &Open, &ReadAt, &Size, &ExpectReadsBelow, &Counters, &Close, &Release, &FreeSources,
+};

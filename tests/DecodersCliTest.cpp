@@ -232,12 +232,16 @@ TEST_F(DecodersCliTest, WithoutItsModuleEachFamilySaysWhatIsMissing) {
     const struct {
         const char* name;
         const char* moduleContents;  // null: no module at all
+        const char* copiedModule;    // or this file in its place
         const char* reasonStart;
         const char* reasonPart;
     } cases[] = {
-        {"missing", nullptr, "the decoder module is not installed: there is no /",
+        {"missing", nullptr, nullptr, "the decoder module is not installed: there is no /",
          "kelvara-decoders.so (it comes with the package kelvara-decoders)"},
-        {"not a library", "not an ELF file\n", "the decoder module could not be loaded: ", "kelvara-decoders.so"},
+        {"not a library", "not an ELF file\n", nullptr, "the decoder module could not be loaded: ", "kelvara-decoders.so"},
+        {"of another version", nullptr, KELVARA_STALE_MODULE_PATH, "the decoder module could not be loaded: /",
+         "kelvara-decoders.so is of another version: it was built for Kelvara 1.0.0, this program is Kelvara " KELVARA_VERSION
+         " (install kelvara-decoders " KELVARA_VERSION ")"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -245,11 +249,10 @@ TEST_F(DecodersCliTest, WithoutItsModuleEachFamilySaysWhatIsMissing) {
         const std::filesystem::path program = install.path() / "bin" / "kelvara-report";
         std::filesystem::create_directories(program.parent_path());
         std::filesystem::copy_file(KELVARA_REPORT_PATH, program);
-        if (test.moduleContents != nullptr) {
-            const std::filesystem::path module = program.parent_path() / KELVARA_DECODER_MODULE_FROM_BINDIR;
-            std::filesystem::create_directories(module.parent_path());
-            std::ofstream(module) << test.moduleContents;
-        }
+        const std::filesystem::path module = program.parent_path() / KELVARA_DECODER_MODULE_FROM_BINDIR;
+        std::filesystem::create_directories(module.parent_path());
+        if (test.moduleContents != nullptr) std::ofstream(module) << test.moduleContents;
+        if (test.copiedModule != nullptr) std::filesystem::copy_file(test.copiedModule, module);
         const ToolRun run = RunProgram(program.string(), {"--json", "--decoders", file});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
@@ -273,31 +276,36 @@ TEST_F(DecodersCliTest, WithoutItsModuleEachFamilySaysWhatIsMissing) {
 }
 
 // FFmpeg's part is a module of its own, which needs libavformat and libavcodec: without it (as
-// without those libraries) FFmpeg names what is missing and GStreamer still answers.
+// without those libraries), or with one of another version, FFmpeg names what is missing and
+// GStreamer still answers.
 TEST_F(DecodersCliTest, WithoutFfmpegGStreamerStillAnswers) {
-    ScratchDir install;
-    const std::filesystem::path program = install.path() / "bin" / "kelvara-report";
-    std::filesystem::create_directories(program.parent_path());
-    std::filesystem::copy_file(KELVARA_REPORT_PATH, program);
-    const std::filesystem::path module =
-        (program.parent_path() / KELVARA_DECODER_MODULE_FROM_BINDIR).lexically_normal();
-    std::filesystem::create_directories(module.parent_path());
-    std::filesystem::copy_file(KELVARA_DECODER_MODULE_PATH, module);
+    for (const char* stale : {static_cast<const char*>(nullptr), KELVARA_STALE_MODULE_PATH}) {
+        SCOPED_TRACE(stale != nullptr ? "of another version" : "missing");
+        ScratchDir install;
+        const std::filesystem::path program = install.path() / "bin" / "kelvara-report";
+        std::filesystem::create_directories(program.parent_path());
+        std::filesystem::copy_file(KELVARA_REPORT_PATH, program);
+        const std::filesystem::path module =
+            (program.parent_path() / KELVARA_DECODER_MODULE_FROM_BINDIR).lexically_normal();
+        std::filesystem::create_directories(module.parent_path());
+        std::filesystem::copy_file(KELVARA_DECODER_MODULE_PATH, module);
+        const std::filesystem::path ffmpeg = module.parent_path() / "kelvara-decoders-ffmpeg.so";
+        if (stale != nullptr) std::filesystem::copy_file(stale, ffmpeg);
 
-    const ToolRun run = RunProgram(program.string(), {"--json", "--decoders", file});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const Json json = Json::parse(run.out);
-    const Json& div3 = json["streams"][0]["decoders"];
-    const std::string reason = div3["ffmpeg"]["unavailable"];
-    EXPECT_EQ(reason.rfind("FFmpeg could not be loaded: " + (module.parent_path() / "kelvara-decoders-ffmpeg.so").string() +
-                               ": cannot open shared object file",
-                           0),
-              0U)
-        << reason;
-    EXPECT_EQ(div3["gstreamer"]["elements"][0]["name"], "avdec_msmpeg4");
-    EXPECT_EQ(div3["playable"], true);
-    EXPECT_EQ(json["streams"][2]["decoders"]["needed"], false);  // PCM, from GStreamer's caps
-    EXPECT_EQ(json["findings"], Json::array());
+        const ToolRun run = RunProgram(program.string(), {"--json", "--decoders", file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Json json = Json::parse(run.out);
+        const Json& div3 = json["streams"][0]["decoders"];
+        const std::string reason = div3["ffmpeg"]["unavailable"];
+        const std::string expected =
+            stale != nullptr ? " is of another version: it was built for Kelvara 1.0.0, this program is Kelvara " KELVARA_VERSION
+                             : ": cannot open shared object file";
+        EXPECT_EQ(reason.rfind("FFmpeg could not be loaded: " + ffmpeg.string() + expected, 0), 0U) << reason;
+        EXPECT_EQ(div3["gstreamer"]["elements"][0]["name"], "avdec_msmpeg4");
+        EXPECT_EQ(div3["playable"], true);
+        EXPECT_EQ(json["streams"][2]["decoders"]["needed"], false);  // PCM, from GStreamer's caps
+        EXPECT_EQ(json["findings"], Json::array());
+    }
 }
 
 // As an install without the recommended libraries: each one in turn hidden from the loader (a

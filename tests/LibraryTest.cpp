@@ -3,9 +3,12 @@
 #include <kelvara/kelvara.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -239,6 +242,159 @@ TEST(LibraryTest, AReaderThatFailsOrLiesIsAReadError) {
     EXPECT_EQ(none.outcome(), KELVARA_CANT_OPEN);
     kelvara_reader noFunction{nullptr, 10, nullptr};
     EXPECT_EQ(Inspection(kelvara_inspect_reader(&noFunction, 0)).outcome(), KELVARA_CANT_OPEN);
+}
+
+// A FourCC as the JSON writes it ("XVID", "\\x00" for a byte that is not printable) back to
+// the little-endian number the file holds.
+std::uint32_t FourCCOf(const std::string& text) {
+    std::uint32_t value = 0;
+    int shift = 0;
+    for (std::size_t i = 0; i < text.size() && shift < 32; ++i, shift += 8) {
+        std::uint32_t byte = static_cast<unsigned char>(text[i]);
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+            byte = static_cast<std::uint32_t>(std::stoul(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        }
+        value |= byte << shift;
+    }
+    return value;
+}
+
+// Null in the JSON is the field's unknown value in C.
+double NumberOr(const nlohmann::json& value, double unknown) { return value.is_null() ? unknown : value.get<double>(); }
+std::optional<std::string> TextOf(const char* text) { return text != nullptr ? std::optional<std::string>(text) : std::nullopt; }
+std::optional<std::string> TextOf(const nlohmann::json& value) {
+    return value.is_null() ? std::nullopt : std::optional<std::string>(value.get<std::string>());
+}
+
+// Every field of every typed stream, against the JSON of the same inspection.
+void ExpectStreamsAsTheJson(const kelvara_inspection* inspection, std::optional<std::uint16_t> subFormat) {
+    const nlohmann::json json = nlohmann::json::parse(kelvara_json(inspection));
+    const nlohmann::json streams = json.value("streams", nlohmann::json::array());
+    ASSERT_EQ(kelvara_stream_count(inspection), streams.size());
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        SCOPED_TRACE("stream " + std::to_string(i + 1));
+        const nlohmann::json& want = streams[i];
+        const kelvara_stream* got = kelvara_stream_at(inspection, i);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(kelvara_stream_at(inspection, i), got);  // the same struct at every call
+        EXPECT_EQ(got->struct_size, sizeof(kelvara_stream));
+        const bool video = want["kind"] == "video";
+        EXPECT_EQ(got->kind, video ? KELVARA_VIDEO : KELVARA_AUDIO);
+        EXPECT_EQ(got->number, want["number"].get<unsigned>());
+        const nlohmann::json& header = want["streamHeader"];
+        EXPECT_EQ(got->handler, FourCCOf(header["handler"]));
+        EXPECT_EQ(got->rate, header["rate"].get<std::uint32_t>());
+        EXPECT_EQ(got->scale, header["scale"].get<std::uint32_t>());
+        EXPECT_EQ(TextOf(got->codec_name), TextOf(want["compression"]));
+        EXPECT_EQ(TextOf(got->codec_company), want["company"].get<std::string>());
+        EXPECT_EQ(TextOf(got->catalogue), TextOf(want["catalogue"]));
+        EXPECT_EQ(TextOf(got->name), TextOf(want["name"]));
+        const double seconds = NumberOr(want["durationSeconds"], NAN);
+        EXPECT_TRUE(got->seconds == seconds || (std::isnan(got->seconds) && std::isnan(seconds))) << got->seconds;
+        EXPECT_EQ(got->bit_rate, want.contains("bitRate") && !want["bitRate"].is_null() ? want["bitRate"].get<std::int64_t>() : -1);
+        if (video) {
+            EXPECT_EQ(got->codec_tag, FourCCOf(want["bitmapHeader"]["compression"]));
+            EXPECT_EQ(got->width, want["frameWidth"].get<std::int32_t>());
+            EXPECT_EQ(got->height, want["frameHeight"].get<std::int32_t>());
+            const double fps = NumberOr(want["frameRate"], NAN);
+            EXPECT_TRUE(got->frames_per_second == fps || (std::isnan(got->frames_per_second) && std::isnan(fps)))
+                << got->frames_per_second;
+            EXPECT_EQ(got->sample_rate, 0u);
+            EXPECT_EQ(got->channels, 0u);
+            EXPECT_EQ(got->bits_per_sample, 0u);
+        } else {
+            const nlohmann::json& wave = want["waveFormat"];
+            const std::uint32_t tag = wave["formatTag"];
+            EXPECT_EQ(got->codec_tag, tag == 0xFFFE && subFormat ? *subFormat : tag);
+            EXPECT_EQ(got->sample_rate, want["samplingRate"].get<std::uint32_t>());
+            EXPECT_EQ(got->channels, want["channels"].get<std::uint16_t>());
+            EXPECT_EQ(got->bits_per_sample, wave["bitsPerSample"].get<std::uint16_t>());
+            EXPECT_EQ(got->width, 0);
+            EXPECT_EQ(got->height, 0);
+            EXPECT_TRUE(std::isnan(got->frames_per_second));
+        }
+    }
+    EXPECT_EQ(kelvara_stream_at(inspection, streams.size()), nullptr);
+    EXPECT_EQ(kelvara_stream_at(inspection, SIZE_MAX), nullptr);
+}
+
+Bytes ExtensibleAndZeroScale() {
+    FileLayout layout;
+    kelvara::samples::StreamLayout surround = kelvara::samples::AudioStream(0xFFFE, 6, 48000);
+    surround.subFormatTag = 0x0003;
+    layout.streams = {kelvara::samples::VideoStream("DIV3", 25, 0, 100), surround};
+    return kelvara::samples::BuildAvi(layout);
+}
+
+Bytes AudioOnly() {
+    FileLayout layout;
+    kelvara::samples::StreamLayout audio = kelvara::samples::AudioStream(0x0001, 2, 48000);
+    audio.length = 96000;
+    audio.name = "Commentary";
+    layout.streams = {audio};
+    return kelvara::samples::BuildAvi(layout);
+}
+
+TEST(LibraryTest, EveryFieldOfEveryStreamIsTheJsons) {
+    const struct {
+        const char* name;
+        Bytes bytes;
+        kelvara_outcome outcome;
+        std::size_t streams;
+        std::optional<std::uint16_t> subFormat;  // of a WAVE_FORMAT_EXTENSIBLE stream
+    } cases[] = {
+        {"video, audio and a stream name", RichAvi(), KELVARA_OK, 2, std::nullopt},
+        {"the report's example", kelvara::samples::TwoStreamExampleAvi(), KELVARA_OK, 2, std::nullopt},
+        {"extensible audio and a zero scale", ExtensibleAndZeroScale(), KELVARA_OK, 2, 0x0003},
+        {"audio only", AudioOnly(), KELVARA_OK, 1, std::nullopt},
+        {"not AVI", WaveFile(), KELVARA_NOT_AVI, 0, std::nullopt},
+        {"corrupted", JunkBeforeStreamList(), KELVARA_CORRUPTED, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Inspection inspection(kelvara_inspect_memory(c.bytes.data(), c.bytes.size(), KELVARA_FACTS));
+        ASSERT_NE(inspection.handle, nullptr);
+        EXPECT_EQ(inspection.outcome(), c.outcome);
+        EXPECT_EQ(kelvara_stream_count(inspection.handle.get()), c.streams);
+        ExpectStreamsAsTheJson(inspection.handle.get(), c.subFormat);
+    }
+    EXPECT_EQ(kelvara_stream_count(nullptr), 0u);
+    EXPECT_EQ(kelvara_stream_at(nullptr, 0), nullptr);
+}
+
+// A caller's mistake is refused with a reason that names it, and a reader's own failure reads
+// as the reader's words alone.
+TEST(LibraryTest, MistakesAndAFailingReaderGiveAPlainReason) {
+    const Bytes bytes = RichAvi();
+    MemoryReader failing{&bytes, MemoryReader::Fault::FailsAt, 0};
+    MemoryReader early{&bytes, MemoryReader::Fault::EndsEarly, 100};
+    const kelvara_reader failingReader = failing.Reader(), earlyReader = early.Reader();
+    const unsigned unknown = 1u << 5 | 1u << 31;
+    const struct {
+        const char* name;
+        kelvara_inspection* made;
+        kelvara_outcome outcome;
+        const char* reason;
+    } cases[] = {
+        {"no data but a size", kelvara_inspect_memory(nullptr, 16, KELVARA_FACTS), KELVARA_CANT_OPEN, "no data"},
+        {"unknown flags, by path", kelvara_inspect_path("/nonexistent-kelvara-folder/clip.avi", KELVARA_FACTS | unknown),
+         KELVARA_CANT_OPEN, "unknown flag bits 0x80000020"},
+        {"unknown flags, in memory", kelvara_inspect_memory(bytes.data(), bytes.size(), unknown), KELVARA_CANT_OPEN,
+         "unknown flag bits 0x80000020"},
+        {"a failing reader", kelvara_inspect_reader(&failingReader, KELVARA_FACTS), KELVARA_READ_ERROR,
+         "the reader failed"},
+        {"a reader that ends early", kelvara_inspect_reader(&earlyReader, 0), KELVARA_READ_ERROR,
+         "the reader ended before its size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Inspection inspection(c.made);
+        EXPECT_EQ(inspection.outcome(), c.outcome);
+        EXPECT_EQ(inspection.reason(), c.reason);
+        EXPECT_EQ(kelvara_stream_count(inspection.handle.get()), 0u);
+        EXPECT_EQ(nlohmann::json::parse(inspection.json())["reason"], c.reason);
+    }
 }
 
 // Eight threads over the same files, by path and from memory, each answer checked against the

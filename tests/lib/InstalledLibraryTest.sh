@@ -37,7 +37,17 @@ check() {  # PROGRAM: its output and status against kelvara-report's for the sam
   set +e
   got=$(LD_LIBRARY_PATH=$libdir "$1" "$scratch/clip.avi" "$scratch/sound.avi" 2>"$scratch/err")
   status=$?
-  want=$("$report" --color=never "$scratch/clip.avi" 2>/dev/null; echo; "$report" "$scratch/sound.avi" 2>/dev/null)
+  # The streams' lines from kelvara-report's text report of the same file.
+  want="$scratch/clip.avi:
+$("$report" --color=never "$scratch/clip.avi" | awk -F'\t+' '
+    /^  Stream [0-9]+:$/ {number = $0; gsub(/[^0-9]/, "", number)}
+    $2 == "Type:" {kind = tolower($3)}
+    $2 == "Frame Size:" {size = $3}
+    $2 == "Fps:" {fps = $3}
+    $2 == "Sampling Rate:" {rate = $3}
+    $2 == "Channels:" {channels = $3}
+    $2 == "Compression:" && kind == "video" {printf "  %s video %s, %s at %s fps\n", number, $3, size, fps}
+    $2 == "Compression:" && kind == "audio" {printf "  %s audio %s, %s, %s channels\n", number, $3, rate, channels}')"
   want_status=2
   set -e
   [ "$got" = "$want" ] || fail "$1 printed:

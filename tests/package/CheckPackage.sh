@@ -43,7 +43,7 @@ files_of() { dpkg-deb -c "$1" | awk '{print $6}'; }
 # the Python module in Debian's folder for every Python 3.
 lib_deb=$(deb_of libkelvara1) dev_deb=$(deb_of libkelvara-dev) python_deb=$(deb_of python3-kelvara)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-has_files "$lib_deb" "./usr/lib/$multiarch/libkelvara.so.1" "./usr/lib/$multiarch/libkelvara.so.1.0.0"
+has_files "$lib_deb" "./usr/lib/$multiarch/libkelvara.so.1" "./usr/lib/$multiarch/libkelvara.so.$version"
 has_files "$dev_deb" ./usr/include/kelvara/kelvara.h "./usr/lib/$multiarch/libkelvara.so" \
   "./usr/lib/$multiarch/pkgconfig/kelvara.pc" "./usr/lib/$multiarch/cmake/Kelvara/KelvaraConfig.cmake" \
   ./usr/share/man/man3/kelvara.3.gz
@@ -60,7 +60,7 @@ done
 # symbol that is new or gone), and the shlibs and the ldconfig trigger come with it.
 dpkg-deb -x "$lib_deb" "$scratch/lib"
 dpkg-deb -e "$lib_deb" "$scratch/lib-control"
-(cd "$scratch/lib" && dpkg-gensymbols -v"$version" -plibkelvara1 -e"$scratch/lib/usr/lib/$multiarch/libkelvara.so.1.0.0" \
+(cd "$scratch/lib" && dpkg-gensymbols -v"$version" -plibkelvara1 -e"$scratch/lib/usr/lib/$multiarch/libkelvara.so.$version" \
   -I"$scratch/lib-control/symbols" -O"$scratch/symbols" -c4 >"$scratch/gensymbols" 2>&1) ||
   fail "the library's symbols differ from its symbols file: $(cat "$scratch/gensymbols")"
 grep -qxF "libkelvara 1 libkelvara1 (>= $version)" "$scratch/lib-control/shlibs" || fail "shlibs: $(cat "$scratch/lib-control/shlibs")"
@@ -106,8 +106,17 @@ decoders_depends=$(dpkg-deb -f "$decoders_deb" Depends)
 for library in libgstreamer1.0-0 libgstreamer-plugins-base1.0-0 libavcodec59 libavformat59; do
   grep -q "$library" <<<"$decoders_depends" || fail "kelvara-decoders' Depends lacks $library: $decoders_depends"
 done
-grep -q 'kelvara-decoders' <<<"$(dpkg-deb -f "$desktop_deb" Recommends)" || fail "kelvara does not recommend kelvara-decoders"
-grep -q 'kelvara-decoders' <<<"$(dpkg-deb -f "$report_deb" Suggests)" || fail "kelvara-report does not suggest kelvara-decoders"
+# The modules go only with programs of their own version, which their loader alone takes.
+relation_has() {  # DEB FIELD RELATION
+  grep -qxF "$3" <<<"$(dpkg-deb -f "$1" "$2" | tr ',' '\n' | sed 's/^ *//; s/ *$//')" ||
+    fail "$(basename "$1")'s $2 lacks $3: $(dpkg-deb -f "$1" "$2")"
+}
+relation_has "$desktop_deb" Recommends "kelvara-decoders (= $version)"
+relation_has "$report_deb" Suggests "kelvara-decoders (= $version)"
+relation_has "$decoders_deb" Depends "kelvara (= $version) | kelvara-report (= $version)"
+for program in kelvara kelvara-report; do
+  for other in "<< $version" ">> $version"; do relation_has "$decoders_deb" Breaks "$program ($other)"; done
+done
 
 for deb in $debs; do dpkg-deb -x "$deb" "$scratch/root"; done
 entry="$scratch/root/usr/share/applications/$app_id.desktop"
@@ -163,14 +172,14 @@ grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "kelvara-report lacks the PIE flag"
 # The C++ runtime is linked in: loading the shared one cost more than a small file's inspection.
 ! grep -qE 'NEEDED.*(libstdc\+\+|libgcc_s)' <<<"$dynamic" || fail "kelvara-report loads the shared C++ runtime: $dynamic"
 grep -q '__[a-z]*_chk' <<<"$symbols" || fail "kelvara-report calls no fortified function"
-# The module: a shared object with full RELRO, on the system's libcurl, exporting its factory and
+# The module: a shared object with full RELRO, on the system's libcurl, exporting its table and
 # none of the program's own classes. (It is built fortified too, but none of its calls has a
 # fortified form, so no symbol shows it.)
 module="$scratch/root/$module_path"
 read_hardened_elf "$module" "the web module"
 grep -q 'NEEDED.*libcurl\.so\.4' <<<"$dynamic" || fail "the web module does not use the system's libcurl"
 exported=$(awk '$7 != "UND" && $5 != "LOCAL" {print $8}' <<<"$symbols" | grep -i kelvara || true)
-[ "$exported" = "kelvara_web_functions_v3" ] || fail "the web module exports: $exported"
+[ "$exported" = "kelvara_web_module" ] || fail "the web module exports: $exported"
 # The unpacked program finds the unpacked module: an address without a host is refused by the
 # module's own check, not for want of the module.
 web_error=$("$report" http:///a.avi 2>&1 >/dev/null || true)

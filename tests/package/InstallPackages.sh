@@ -54,7 +54,8 @@ readme_example "$source/README.md" c-example c >"$scratch/avi-report.c"
 ldd "$scratch/avi-report" | grep -qE "=> (/usr)?/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/libkelvara\.so\.1 " ||
   fail "the example does not load the installed library: $(ldd "$scratch/avi-report")"
 "$scratch/avi-report" "$scratch/clip.avi" >"$scratch/example" || fail "the C example failed"
-grep -qF "$(head -3 "$scratch/report")" "$scratch/example" || fail "the C example printed: $(cat "$scratch/example")"
+grep -qxF "  1 video XviD MPEG-4 Codec, 640x480 at 29.970 fps" "$scratch/example" ||
+  fail "the C example printed: $(cat "$scratch/example")"
 echo "install packages: the README's C example builds with pkg-config and reports the sample"
 
 # python3-kelvara and the README's Python example, in Debian's Python with nothing of the build.
