@@ -12,6 +12,7 @@
 #include "inspection/CsvReport.h"
 #include "cli/FileList.h"
 #include "cli/FileWalk.h"
+#include "inspection/DetailsReport.h"
 #include "inspection/JsonReport.h"
 #include "cli/OutputWriter.h"
 #include "cli/TextOutput.h"
@@ -39,7 +40,7 @@ std::string ErrorLine(const char* path, const FileOutcome& outcome) {
     if (outcome.reasonAlone) {
         line += outcome.reason;
     } else {
-        if (!outcome.reason.empty()) {
+        if (!outcome.reason.empty() && outcome.reasonOnErrorLine) {
             line += outcome.reason;
             line += ": ";
         }

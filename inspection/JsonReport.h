@@ -31,7 +31,4 @@ private:
     std::size_t added_ = 0;
 };
 
-// The header facts and findings of a report, as aligned plain text (--details).
-std::string DetailsText(const FileOutcome& outcome);
-
 }  // namespace kelvara::inspection
