@@ -136,6 +136,14 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
     JsonReport json(line.jsonLines ? JsonReport::Form::Lines
                     : several      ? JsonReport::Form::Array
                                    : JsonReport::Form::Object);
+    if (line.jsonLines) json.SetFields(line.fields);
+    std::vector<std::size_t> columns = inspection::DefaultCsvColumns(line.decoders);
+    if (asCsv && !line.fields.empty()) {
+        columns.clear();
+        for (const std::string& field : line.fields) {
+            if (const auto column = inspection::CsvColumnIndex(field)) columns.push_back(*column);
+        }
+    }
     OutputWriter writer(line.progress, out, err);
     int worst = inspection::Describe(Outcome::Ok).exitStatus;
     bool first = true;
@@ -152,7 +160,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
             return;
         }
         if (asCsv) {
-            result.out += CsvRows(task.path.c_str(), outcome);
+            result.out += CsvRows(task.path.c_str(), outcome, columns);
             return;
         }
         if (several) {
@@ -221,7 +229,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
         writer.Flush();
         writer.Tick();
     };
-    if (asCsv) writer.Out(CsvHeader());
+    if (asCsv) writer.Out(CsvHeader(columns));
     RunInOrder(line.jobs, steps);
 
     if (!writer.Failed() && asJson) writer.Out(json.Finish());

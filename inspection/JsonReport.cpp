@@ -202,8 +202,51 @@ std::string Dump(const Json& value, int indent) {
 
 }  // namespace
 
+// The keys that every object, and every object of "streams", has: FileEntry's, in its order.
+constexpr std::string_view kFileKeys[] = {
+    "path", "pathBytes", "outcome", "code", "status", "reason", "fileSize", "streamCount", "time", "durationSeconds",
+    "mainHeader", "streams", "openDml", "index", "info", "fileBitRate", "factsIncomplete", "findings", "kelvara"};
+constexpr std::string_view kStreamKeys[] = {
+    "number", "kind", "frameWidth", "frameHeight", "frameRate", "duration", "samplingRate", "channels",
+    "compression", "company", "catalogue", "streamHeader", "bitmapHeader", "waveFormat", "durationSeconds", "name",
+    "superIndexEntries", "videoProperties", "bitRate", "variableBitRate", "decoders"};
+constexpr std::string_view kStreamPrefix = "streams.";
+
+const std::vector<std::string>& JsonReport::FieldNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all(std::begin(kFileKeys), std::end(kFileKeys));
+        for (const std::string_view key : kStreamKeys) all.push_back(std::string(kStreamPrefix) + std::string(key));
+        return all;
+    }();
+    return names;
+}
+
+namespace {
+
+Json Select(const Json& entry, const std::vector<std::string>& fields) {
+    Json chosen = Json::object();
+    const Json& streams = entry["streams"];
+    for (const std::string& field : fields) {
+        if (field.compare(0, kStreamPrefix.size(), kStreamPrefix) != 0) {
+            chosen[field] = entry[field];
+            continue;
+        }
+        if (!chosen.contains("streams")) chosen["streams"] = Json::array();
+        Json& kept = chosen["streams"];
+        const std::string key = field.substr(kStreamPrefix.size());
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            if (kept.size() <= i) kept.push_back(Json::object());
+            if (!kept[i].is_object()) kept[i] = Json::object();
+            kept[i][key] = streams[i].contains(key) ? streams[i][key] : Json(nullptr);
+        }
+    }
+    return chosen;
+}
+
+}  // namespace
+
 std::string JsonReport::Entry(const char* path, const FileOutcome& outcome) const {
-    const Json entry = FileEntry(path, outcome);
+    const Json entry = fields_.empty() ? FileEntry(path, outcome) : Select(FileEntry(path, outcome), fields_);
     switch (form_) {
         case Form::Object: return Dump(entry, 2) + "\n";
         case Form::Lines: return Dump(entry, -1) + "\n";
