@@ -94,13 +94,14 @@ void ProduceTasks(const CommandLine& line, TaskQueue& queue) {
         std::string path;
         std::vector<const char*> one(1);
         for (FileList::Result result; (result = list.Next(path)) != FileList::Result::End;) {
-            if (result == FileList::Result::Failed) {
+            if (result == FileList::Result::Failed || result == FileList::Result::Empty) {
                 Task task;
                 task.kind = Task::Kind::Message;
                 task.message = list.Problem();
                 task.status = inspection::Describe(Outcome::CantOpen).exitStatus;
                 if (!queue.Push(std::move(task))) return;
-                break;
+                if (result == FileList::Result::Failed) break;
+                continue;
             }
             one[0] = path.c_str();
             if (!WalkFiles(one, line.recursive, visit, unreadable)) return;
