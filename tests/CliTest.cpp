@@ -314,8 +314,10 @@ TEST(CliTest, EachFailureHasItsMessageReasonCodeAndStatus) {
          folder + ": Is a directory: Can't open the AVI file!"},
         {fifo, 1, "Can't open the AVI file!", "cant-open", "not a regular file",
          fifo + ": not a regular file: Can't open the AVI file!"},
-        {wave.path(), 2, "The file isn't the AVI file!", "not-avi", "", wave.path() + ": The file isn't the AVI file!"},
-        {junk.path(), 3, "The file is corrupted!", "corrupted", "", junk.path() + ": The file is corrupted!"},
+        {wave.path(), 2, "The file isn't the AVI file!", "not-avi", "no AVI form type at byte 8 (found \"WAVE\")",
+         wave.path() + ": The file isn't the AVI file!"},
+        {junk.path(), 3, "The file is corrupted!", "corrupted", "no stream list for stream 1 at byte 88 (found \"JUNK\")",
+         junk.path() + ": The file is corrupted!"},
         {seek.path(), 4, "The file can't be read!", "read-error", seekReason, seekReason},
     };
     for (const auto& c : cases) {
@@ -428,7 +430,7 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_EQ(video["compression"], "Intel Indeo Video 5.0");
     EXPECT_EQ(video["company"], "Intel Corporation");
     EXPECT_EQ(video["catalogue"], "original");
-    EXPECT_FALSE(video.contains("samplingRate"));
+    EXPECT_TRUE(video["samplingRate"].is_null());
 
     Json& audio = document["streams"][1];
     EXPECT_EQ(audio["number"], 2);
@@ -437,7 +439,7 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_EQ(audio["channels"], 1);
     EXPECT_EQ(audio["compression"], "Microsoft PCM Format");
     EXPECT_EQ(audio["company"], "Microsoft Corporation");
-    EXPECT_FALSE(audio.contains("frameWidth"));
+    EXPECT_TRUE(audio["frameWidth"].is_null());
 }
 
 // A name that is not UTF-8 is read as Windows-1252 in "path" and gains its exact bytes in base64.
@@ -486,7 +488,7 @@ TEST(CliTest, JsonGivesTheHeaderFactsAsTheFileWasBuilt) {
     EXPECT_EQ(video["bitmapHeader"]["compression"], "IV50");
     EXPECT_EQ(video["bitmapHeader"]["bitCount"], 24);
     EXPECT_NEAR(video["durationSeconds"].get<double>(), 87.087, 1e-3);
-    EXPECT_FALSE(video.contains("waveFormat"));
+    EXPECT_TRUE(video["waveFormat"].is_null());
 
     Json& audio = document["streams"][1];
     EXPECT_EQ(audio["streamHeader"]["type"], "auds");
@@ -497,7 +499,7 @@ TEST(CliTest, JsonGivesTheHeaderFactsAsTheFileWasBuilt) {
     EXPECT_EQ(audio["waveFormat"]["samplesPerSecond"], 22050);
     EXPECT_EQ(audio["waveFormat"]["blockAlign"], 2);
     EXPECT_EQ(audio["waveFormat"]["averageBytesPerSecond"], 44100);
-    EXPECT_FALSE(audio.contains("bitmapHeader"));
+    EXPECT_TRUE(audio["bitmapHeader"].is_null());
 
     ASSERT_EQ(document["findings"].size(), 1u) << document["findings"].dump();
     EXPECT_EQ(document["findings"][0]["code"], "frame-size-mismatch");
@@ -552,7 +554,7 @@ TEST(CliTest, JsonForSeveralFilesIsAnArrayInArgumentOrder) {
     EXPECT_EQ(document[2]["path"], junk.path());
     EXPECT_EQ(document[2]["outcome"], "The file is corrupted!");
     EXPECT_EQ(document[2]["status"], 3);
-    EXPECT_FALSE(document[2].contains("streams"));
+    EXPECT_EQ(document[2]["streams"], Json::array());
 
     EXPECT_EQ(document[3]["path"], bad.path());
     EXPECT_EQ(document[3]["status"], 4);
@@ -753,7 +755,7 @@ TEST(CliBatchTest, AScanThatFindsNoFileSaysSoAndExitsWith1) {
     std::filesystem::create_directories(empty);
     tree.Add("other/notes.txt", {'x'});
     const std::string other = tree.root() + "/other";
-    const std::string list = tree.Add("list", {'\n', '\n'});
+    const std::string list = tree.Add("list", {});
     const struct {
         std::vector<std::string> args;
         std::string where;
@@ -912,13 +914,16 @@ TEST(CliArchiveTest, AListGivesItsPathsExactlyAsWrittenAfterTheFiles) {
     const std::string newline = tree.Add("new\nline.avi", samples::TwoStreamExampleAvi());
     const std::string plain = tree.Add("plain.avi", samples::TwoStreamExampleAvi());
 
-    // Empty lines are skipped, the last entry needs no newline, and FILEs come first.
+    // Empty lines are errors that the run goes past, the last entry needs no newline, and FILEs
+    // come first.
     const std::string text = "\n" + lead + "\n\n" + trail + "\n" + kMissingPath;
     const std::string lines = tree.Add("lines", Bytes(text.begin(), text.end()));
     const RunResult run = RunReport({"--json-lines", "--files-from", lines, plain});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(JsonPaths(run.out), (std::vector<std::string>{plain, lead, trail, kMissingPath}));
-    EXPECT_EQ(run.err, std::string("kelvara-report: ") + kMissingPath + ": No such file or directory: Can't open the AVI file!\n");
+    EXPECT_EQ(run.err, "kelvara-report: line 1 of the file list '" + lines + "' is empty\n" +
+                       "kelvara-report: line 3 of the file list '" + lines + "' is empty\n" +
+                       "kelvara-report: " + kMissingPath + ": No such file or directory: Can't open the AVI file!\n");
 
     // With -0 from standard input a newline is part of a name; a list makes --json an array.
     const std::string zeros = std::string(1, '\0') + newline + '\0' + '\0' + lead;
@@ -926,7 +931,9 @@ TEST(CliArchiveTest, AListGivesItsPathsExactlyAsWrittenAfterTheFiles) {
     RunOptions fromStdin;
     fromStdin.stdinPath = nulList.c_str();
     const RunResult nul = RunReport({"-0", "--json", "--files-from=-"}, fromStdin);
-    EXPECT_EQ(nul.status, 0) << nul.err;
+    EXPECT_EQ(nul.status, 1);
+    EXPECT_EQ(nul.err, "kelvara-report: entry 1 of the file list 'standard input' is empty\n"
+                       "kelvara-report: entry 3 of the file list 'standard input' is empty\n");
     const Json array = Json::parse(nul.out);
     ASSERT_TRUE(array.is_array());
     ASSERT_EQ(array.size(), 2u);
@@ -947,11 +954,13 @@ TEST(CliArchiveTest, AListThatCannotBeReadEndsWithStatus1AfterWhatWasDone) {
         std::string list;
         std::size_t reported;  // files before the failure
         std::string message;
+        std::string before = {};  // what standard error says first
     };
     const std::vector<Case> cases = {
         {tree.root() + "/no-such-list", 1, "'" + tree.root() + "/no-such-list': No such file or directory\n"},
         {tree.root(), 1, "'" + tree.root() + "': Is a directory\n"},
-        {withNul, 2, "'" + withNul + "' at line 3: a NUL byte in a newline-separated list"},
+        {withNul, 2, "'" + withNul + "' at line 3: a NUL byte in a newline-separated list",
+         "kelvara-report: line 2 of the file list '" + withNul + "' is empty\n"},
         {tooLong, 2, "'" + tooLong + "' at line 2: an entry longer than 65536 bytes\n"},
     };
     for (const Case& c : cases) {
@@ -961,7 +970,7 @@ TEST(CliArchiveTest, AListThatCannotBeReadEndsWithStatus1AfterWhatWasDone) {
             EXPECT_EQ(run.status, 1);
             const Json array = Json::parse(run.out);  // still a whole document
             EXPECT_EQ(array.size(), c.reported);
-            EXPECT_EQ(run.err.rfind("kelvara-report: cannot read the file list " + c.message, 0), 0u) << run.err;
+            EXPECT_EQ(run.err.rfind(c.before + "kelvara-report: cannot read the file list " + c.message, 0), 0u) << run.err;
         }
     }
 }
@@ -1066,13 +1075,13 @@ TEST(CliDepthTest, TheJsonKeysAreTheDocumentedOnes) {
     EXPECT_EQ(first["videoProperties"],
               Json::parse(R"({"displayAspectRatio": "16:9", "fieldsPerFrame": 1, "frameWidth": 320,
                               "frameHeight": 240, "verticalRefreshRate": 25, "videoStandard": 0})"));
-    EXPECT_FALSE(first.contains("bitRate"));
+    EXPECT_TRUE(first["bitRate"].is_null());
     const Json& second = entry["streams"][1];
     EXPECT_TRUE(second["name"].is_null());
     EXPECT_TRUE(second["superIndexEntries"].is_null());
     EXPECT_EQ(second["bitRate"], 128000);
     EXPECT_EQ(second["variableBitRate"], true);
-    EXPECT_FALSE(second.contains("videoProperties"));
+    EXPECT_TRUE(second["videoProperties"].is_null());
     EXPECT_EQ(entry["findings"], Json::array());
 
     // The text report is the same as that of the same streams without any of these chunks.
@@ -1140,7 +1149,7 @@ TEST(CliDepthTest, AnIndexNeverReadIsNullAndTheFactsSayWhyTheyAreIncomplete) {
 
     const Json wholeEntry = Json::parse(RunReport({"--json", whole.path()}).out);
     EXPECT_EQ(wholeEntry["index"]["idx1"], true);
-    EXPECT_FALSE(wholeEntry.contains("factsIncomplete"));
+    EXPECT_TRUE(wholeEntry["factsIncomplete"].is_null());
     const RunResult run = RunReport({"--json", cut.path()});
     EXPECT_EQ(run.status, 0);
     const Json entry = Json::parse(run.out);
@@ -1191,16 +1200,39 @@ TEST(CliCsvTest, PythonsCsvReadsARowPerStreamWithTheJsonsValues) {
     ASSERT_EQ(::pclose(pipe), 0);
     const Json rows = Json::parse(read);
 
-    const std::vector<std::string> header = {"path", "code", "status", "streamCount", "time", "durationSeconds",
-                                             "fileBitRate", "number", "kind", "compression", "company", "catalogue",
-                                             "frameWidth", "frameHeight", "frameRate", "samplingRate", "channels",
-                                             "bitRate", "name"};
+    const std::vector<std::string> header = {
+        "path", "code", "status", "streamCount", "time", "durationSeconds", "fileBitRate", "number", "kind",
+        "compression", "company", "catalogue", "frameWidth", "frameHeight", "frameRate", "samplingRate", "channels",
+        "bitRate", "name", "reason", "fileSize", "handler", "codecTag", "streamSeconds", "bitmapWidth",
+        "bitmapHeight", "findings", "pathBytes"};
+    const std::set<std::string> fileColumns = {"path", "code", "status", "streamCount", "time", "durationSeconds",
+                                               "fileBitRate", "reason", "fileSize", "pathBytes"};
     ASSERT_GE(rows.size(), 1u);
     EXPECT_EQ(rows[0], Json(header));
     // A cell is the JSON value as text; nothing for null or absent.
     auto cell = [](const Json& object, const std::string& key) -> std::string {
-        if (!object.contains(key) || object[key].is_null()) return "";
+        if (!object.is_object() || !object.contains(key) || object[key].is_null()) return "";
         return object[key].is_string() ? object[key].get<std::string>() : object[key].dump();
+    };
+    // The columns that have no key of their own in the JSON, from the keys they are made of.
+    auto derived = [&](const Json& entry, const Json& stream, const std::string& column) -> std::string {
+        if (column == "findings") {
+            std::string ids;
+            if (entry["findings"].is_array()) {
+                for (const Json& finding : entry["findings"]) ids += (ids.empty() ? "" : ";") + finding["code"].get<std::string>();
+            }
+            return ids;
+        }
+        if (stream.is_null()) return "";
+        if (column == "handler") return cell(stream["streamHeader"], "handler");
+        if (column == "codecTag") {
+            return stream["kind"] == "video" ? cell(stream["bitmapHeader"], "compression")
+                                             : cell(stream["waveFormat"], "formatTagHex");
+        }
+        if (column == "streamSeconds") return cell(stream, "durationSeconds");
+        if (column == "bitmapWidth") return cell(stream["bitmapHeader"], "width");
+        if (column == "bitmapHeight") return cell(stream["bitmapHeader"], "height");
+        return cell(stream, column);
     };
     std::size_t at = 1;
     std::size_t entries = 0;
@@ -1208,23 +1240,14 @@ TEST(CliCsvTest, PythonsCsvReadsARowPerStreamWithTheJsonsValues) {
     for (std::string line; std::getline(lines, line); ++entries) {
         const Json entry = Json::parse(line);
         SCOPED_TRACE(entry["path"].get<std::string>());
-        const Json streams = entry.contains("streams") ? entry["streams"] : Json::array();
-        std::string duration;
-        for (const Json& stream : streams) {
-            if (stream["kind"] == "video") {
-                duration = cell(stream, "durationSeconds");
-                break;
-            }
-        }
+        const Json streams = entry["streams"];
         for (std::size_t s = 0; s < std::max<std::size_t>(1, streams.size()); ++s, ++at) {
             ASSERT_LT(at, rows.size());
             const Json& row = rows[at];
             ASSERT_EQ(row.size(), header.size());
             for (std::size_t c = 0; c < header.size(); ++c) {
-                const std::string expected = c == 5   ? duration
-                                             : c < 7 ? cell(entry, header[c])
-                                             : s < streams.size() ? cell(streams[s], header[c])
-                                                                  : "";
+                const std::string expected = fileColumns.count(header[c]) != 0 ? cell(entry, header[c])
+                                             : derived(entry, s < streams.size() ? streams[s] : Json(nullptr), header[c]);
                 EXPECT_EQ(row[c], expected) << header[c];
             }
         }
