@@ -46,6 +46,9 @@ expect 'kelvara-report --ti' '--timeout='
 expect 'kelvara-report --con' '--connect-timeout='
 expect 'kelvara-report --timeout=' ''
 expect 'kelvara-report --connect-timeout ' ''
+expect 'kelvara-report --fie' '--fields='
+expect 'kelvara-report --csv --fields=path,code,stream' 'path,code,streamCount path,code,streamSeconds'
+expect 'kelvara-report --json-lines --fields streams.b' 'streams.bitRate streams.bitmapHeader'
 
 # A name with a space is one candidate, not two.
 got=$(complete_line 'kelvara-report sub/my')
