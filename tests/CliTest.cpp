@@ -1275,7 +1275,8 @@ TEST(CliCsvTest, PythonsCsvReadsARowPerStreamWithTheJsonsValues) {
 
 // ---- one shape for every answer, the schema, the CSV's cells --------------------------
 
-// The files of every outcome that the other tests build, each kind once.
+// The files of every outcome that the other tests build, each kind once, and the repository's
+// sample files.
 struct OutcomeFiles {
     TempTree tree;
     std::vector<std::string> paths;
@@ -1308,6 +1309,11 @@ struct OutcomeFiles {
             paths.push_back(tree.Add(name, bytes));
         }
         paths.push_back(kMissingPath);
+        // And the sample files kept in the repository (the fuzz seeds).
+        std::vector<std::string> samples;
+        for (const auto& entry : std::filesystem::directory_iterator(KELVARA_SAMPLE_CORPUS)) samples.push_back(entry.path());
+        std::sort(samples.begin(), samples.end());
+        paths.insert(paths.end(), samples.begin(), samples.end());
     }
 };
 
