@@ -225,10 +225,14 @@ namespace {
 
 Json Select(const Json& entry, const std::vector<std::string>& fields) {
     Json chosen = Json::object();
-    const Json& streams = entry["streams"];
+    const auto valueOf = [](const Json& object, const std::string& key) {
+        const auto found = object.find(key);
+        return found != object.end() ? *found : Json(nullptr);
+    };
+    const Json streams = valueOf(entry, "streams");
     for (const std::string& field : fields) {
         if (field.compare(0, kStreamPrefix.size(), kStreamPrefix) != 0) {
-            chosen[field] = entry[field];
+            chosen[field] = valueOf(entry, field);
             continue;
         }
         if (!chosen.contains("streams")) chosen["streams"] = Json::array();
@@ -237,7 +241,7 @@ Json Select(const Json& entry, const std::vector<std::string>& fields) {
         for (std::size_t i = 0; i < streams.size(); ++i) {
             if (kept.size() <= i) kept.push_back(Json::object());
             if (!kept[i].is_object()) kept[i] = Json::object();
-            kept[i][key] = streams[i].contains(key) ? streams[i][key] : Json(nullptr);
+            kept[i][key] = valueOf(streams[i], key);
         }
     }
     return chosen;
