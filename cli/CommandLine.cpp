@@ -7,6 +7,9 @@
 
 #include <getopt.h>
 
+#include "inspection/CsvReport.h"
+#include "inspection/JsonReport.h"
+
 namespace kelvara::cli {
 
 namespace {
@@ -38,6 +41,7 @@ enum LongOnly : int {
     kVersion,
     kConnectTimeout,
     kTimeout,
+    kFields,
 };
 
 constexpr option kLongOptions[] = {
@@ -54,6 +58,7 @@ constexpr option kLongOptions[] = {
     {"progress", no_argument, nullptr, kProgress},
     {"connect-timeout", required_argument, nullptr, kConnectTimeout},
     {"timeout", required_argument, nullptr, kTimeout},
+    {"fields", required_argument, nullptr, kFields},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -105,6 +110,42 @@ std::optional<unsigned> ParseJobs(std::string_view text) {
     return jobs;
 }
 
+std::vector<std::string> SplitFields(std::string_view text) {
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        fields.emplace_back(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+        if (comma == std::string_view::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+// Why --fields cannot be taken as given, or nothing: every name known, none twice.
+std::string FieldsProblem(const CommandLine& line) {
+    if (!line.csv && !line.jsonLines) return "--fields needs --csv or --json-lines";
+    std::vector<std::string_view> valid;
+    if (line.csv) {
+        for (const std::string_view name : inspection::CsvColumnNames()) valid.push_back(name);
+    } else {
+        for (const std::string& name : inspection::JsonReport::FieldNames()) valid.push_back(name);
+    }
+    for (std::size_t i = 0; i < line.fields.size(); ++i) {
+        const std::string& field = line.fields[i];
+        bool known = false;
+        for (const std::string_view name : valid) known = known || name == field;
+        if (!known) {
+            std::string problem = "unknown field '" + field + "' for " + (line.csv ? "--csv" : "--json-lines") +
+                                  "; valid fields are:";
+            for (const std::string_view name : valid) problem += " " + std::string(name);
+            return problem;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (line.fields[j] == field) return "field '" + field + "' is named twice in --fields";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -132,6 +173,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             case kDecoders: line.decoders = true; break;
             case kProgress: line.progress = true; break;
             case kFilesFrom: line.fileLists.push_back(optarg); break;
+            case kFields: line.fields = SplitFields(optarg); break;
             case 'j': {
                 const std::optional<unsigned> jobs = ParseJobs(optarg);
                 if (!jobs) {
@@ -195,6 +237,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (line.csv && (line.json || line.jsonLines)) {
         return Refuse(std::move(line), "--csv and --json or --json-lines exclude each other");
     }
+    if (line.csv && line.details) {
+        return Refuse(std::move(line), "--csv and --details exclude each other");
+    }
+    if (!line.fields.empty()) {
+        if (std::string problem = FieldsProblem(line); !problem.empty()) return Refuse(std::move(line), std::move(problem));
+    }
     return line;
 }
 
@@ -211,10 +259,13 @@ std::string HelpText() {
         "      --csv            print a CSV table (RFC 4180, UTF-8): a header row, then a\n"
         "                         row per stream with its file's columns, and one row\n"
         "                         for a file without streams or that failed\n"
+        "      --fields=LIST    with --csv, only these columns, in this order; with\n"
+        "                         --json-lines, only these keys (streams.KEY for a key\n"
+        "                         of each stream); LIST is names separated by commas\n"
         "      --details        after each text report, the header facts and the findings\n"
         "      --decoders       per stream, the installed GStreamer and FFmpeg decoders\n"
         "                         that play it, or the Debian packages that would bring\n"
-        "                         one (with --json, --json-lines or --details)\n"
+        "                         one (with --json, --json-lines, --csv or --details)\n"
         "  -r, --recursive      inspect every *.avi (any letter case) in the folders\n"
         "                         among the FILEs and below them, sorted by name\n"
         "      --color[=WHEN]   style the report with ANSI escapes; WHEN is 'always'\n"
@@ -236,7 +287,8 @@ std::string HelpText() {
         "\n"
         "Exit status, for several FILEs the highest of theirs:\n"
         "  0   the report was written\n"
-        "  1   Can't open the AVI file!, a file list could not be read, or no file found\n"
+        "  1   Can't open the AVI file!, a file list could not be read or had an empty\n"
+        "      entry, or no file found\n"
         "  2   The file isn't the AVI file!\n"
         "  3   The file is corrupted!\n"
         "  4   The file can't be read!: a read error, a size that points before the start\n"

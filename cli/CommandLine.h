@@ -37,6 +37,7 @@ struct CommandLine {
     bool nullSeparated = false;          // the lists end each path with NUL, not newline
     unsigned jobs = 1;                   // files inspected at once
     bool progress = false;               // a progress line on standard error, if a terminal
+    std::vector<std::string> fields;     // --fields: the CSV's columns or the JSON lines' keys, in order
     std::string problem;             // what was wrong, for UsageError
 };
 

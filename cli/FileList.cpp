@@ -39,12 +39,19 @@ FileList::~FileList() {
     if (ownsDescriptor_) ::close(descriptor_);
 }
 
+std::string FileList::ListName() const {
+    return "the file list '" + (name_ == "-" ? std::string("standard input") : name_) + "'";
+}
+
+std::string FileList::EntryName() const {
+    return (separator_ == '\n' ? "line " : "entry ") + std::to_string(entry_);
+}
+
 FileList::Result FileList::Fail(std::string reason, bool atEntry) {
-    problem_ = std::string(kProgramName) + ": cannot read the file list '" +
-               (name_ == "-" ? std::string("standard input") : name_) + "'";
+    problem_ = std::string(kProgramName) + ": cannot read " + ListName();
     if (entry_ != 0) {
         problem_ += atEntry ? " at " : " after ";
-        problem_ += (separator_ == '\n' ? "line " : "entry ") + std::to_string(entry_);
+        problem_ += EntryName();
     }
     problem_ += ": " + reason + "\n";
     done_ = true;
@@ -131,7 +138,15 @@ FileList::Result FileList::Next(std::string& path) {
         path.assign(base + begin_, length);
         begin_ = std::min(stop + 1, end_);
         scanned_ = begin_;
-        if (!path.empty()) return Result::Path;
+        if (!path.empty()) {
+            emptyInARow_ = 0;
+            return Result::Path;
+        }
+        if (++emptyInARow_ == kMaxEmptyInARow) {
+            return Fail(std::to_string(kMaxEmptyInARow) + " empty entries in a row", true);
+        }
+        problem_ = std::string(kProgramName) + ": " + EntryName() + " of " + ListName() + " is empty\n";
+        return Result::Empty;
     }
 }
 

@@ -39,7 +39,7 @@ int Run(int argc, const char* const* argv) {
             break;
     }
     // The text report has no place for the answer.
-    const bool showDecoders = line.decoders && (line.json || line.jsonLines || line.details);
+    const bool showDecoders = line.decoders && (line.json || line.jsonLines || line.csv || line.details);
     const InspectFunction inspect = [&](const char* path, bool withFacts) {
         FileOutcome outcome = inspection::InspectFile(path, withFacts);
         if (showDecoders) inspection::AddDecoders(outcome, decoderLookup);

@@ -12,6 +12,7 @@
 #include "inspection/CsvReport.h"
 #include "cli/FileList.h"
 #include "cli/FileWalk.h"
+#include "inspection/DetailsReport.h"
 #include "inspection/JsonReport.h"
 #include "cli/OutputWriter.h"
 #include "cli/TextOutput.h"
@@ -39,7 +40,7 @@ std::string ErrorLine(const char* path, const FileOutcome& outcome) {
     if (outcome.reasonAlone) {
         line += outcome.reason;
     } else {
-        if (!outcome.reason.empty()) {
+        if (!outcome.reason.empty() && outcome.reasonOnErrorLine) {
             line += outcome.reason;
             line += ": ";
         }
@@ -93,13 +94,14 @@ void ProduceTasks(const CommandLine& line, TaskQueue& queue) {
         std::string path;
         std::vector<const char*> one(1);
         for (FileList::Result result; (result = list.Next(path)) != FileList::Result::End;) {
-            if (result == FileList::Result::Failed) {
+            if (result == FileList::Result::Failed || result == FileList::Result::Empty) {
                 Task task;
                 task.kind = Task::Kind::Message;
                 task.message = list.Problem();
                 task.status = inspection::Describe(Outcome::CantOpen).exitStatus;
                 if (!queue.Push(std::move(task))) return;
-                break;
+                if (result == FileList::Result::Failed) break;
+                continue;
             }
             one[0] = path.c_str();
             if (!WalkFiles(one, line.recursive, visit, unreadable)) return;
@@ -135,6 +137,14 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
     JsonReport json(line.jsonLines ? JsonReport::Form::Lines
                     : several      ? JsonReport::Form::Array
                                    : JsonReport::Form::Object);
+    if (line.jsonLines) json.SetFields(line.fields);
+    std::vector<std::size_t> columns = inspection::DefaultCsvColumns(line.decoders);
+    if (asCsv && !line.fields.empty()) {
+        columns.clear();
+        for (const std::string& field : line.fields) {
+            if (const auto column = inspection::CsvColumnIndex(field)) columns.push_back(*column);
+        }
+    }
     OutputWriter writer(line.progress, out, err);
     int worst = inspection::Describe(Outcome::Ok).exitStatus;
     bool first = true;
@@ -151,7 +161,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
             return;
         }
         if (asCsv) {
-            result.out += CsvRows(task.path.c_str(), outcome);
+            result.out += CsvRows(task.path.c_str(), outcome, columns);
             return;
         }
         if (several) {
@@ -220,7 +230,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
         writer.Flush();
         writer.Tick();
     };
-    if (asCsv) writer.Out(CsvHeader());
+    if (asCsv) writer.Out(CsvHeader(columns));
     RunInOrder(line.jobs, steps);
 
     if (!writer.Failed() && asJson) writer.Out(json.Finish());

@@ -15,6 +15,7 @@
 #include "facts/DepthWalk.h"
 #include "reader/AviHeaderReader.h"
 #include "inspection/FileOutcome.h"
+#include "inspection/DetailsReport.h"
 #include "inspection/JsonReport.h"
 #include "report/OpenAviFile.h"
 #include "report/RichTextDocument.h"

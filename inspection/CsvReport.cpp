@@ -1,89 +1,186 @@
 #include "inspection/CsvReport.h"
 
 #include <array>
-#include <string_view>
+#include <cstdio>
 
+#include "facts/Findings.h"
 #include "inspection/FileJson.h"
+#include "inspection/Streams.h"
+#include "reader/AviHeaderReader.h"
+#include "reader/FourCC.h"
 
 namespace kelvara::inspection {
 
 namespace {
 
-// The columns, named as the JSON keys their values come from.
-constexpr std::array<std::string_view, 7> kFileColumns = {"path", "code", "status", "streamCount", "time",
-                                                          "durationSeconds", "fileBitRate"};
-constexpr std::array<std::string_view, 12> kStreamColumns = {
+// Named as the JSON keys their values come from where there is one; the stream's own running
+// time is streamSeconds, beside the file's durationSeconds.
+constexpr std::array<std::string_view, 30> kColumns = {
+    "path", "code", "status", "streamCount", "time", "durationSeconds", "fileBitRate", "number", "kind",
+    "compression", "company", "catalogue", "frameWidth", "frameHeight", "frameRate", "samplingRate", "channels",
+    "bitRate", "name", "reason", "fileSize", "handler", "codecTag", "streamSeconds", "bitmapWidth", "bitmapHeight",
+    "findings", "pathBytes", "playable", "decoders"};
+constexpr std::size_t kDecoderColumns = 2;
+
+// Cells of the stream's JSON object under the column's own name.
+constexpr std::array<std::string_view, 12> kStreamJsonColumns = {
     "number", "kind", "compression", "company", "catalogue", "frameWidth", "frameHeight", "frameRate",
     "samplingRate", "channels", "bitRate", "name"};
+// Cells of the file's JSON object under the column's own name.
+constexpr std::array<std::string_view, 10> kFileJsonColumns = {
+    "path", "code", "status", "streamCount", "time", "durationSeconds", "fileBitRate", "reason", "fileSize",
+    "pathBytes"};
 
-// Appends a cell, after a comma unless it is the row's first.
-void AddCell(std::string& row, std::string_view text, bool first = false) {
-    if (!first) row += ',';
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        row += text;
-        return;
+template <std::size_t N>
+bool Among(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (const std::string_view each : names) {
+        if (each == name) return true;
     }
-    row += '"';
-    for (const char character : text) {
-        if (character == '"') row += '"';
-        row += character;
-    }
-    row += '"';
+    return false;
 }
 
-// A JSON value as a cell: text as it is, numbers as JSON writes them, nothing for null.
-std::string CellText(const Json& value) {
+struct Cell {
+    std::string text;
+    bool isText = false;  // numbers and true/false are no formula, whatever their sign
+};
+
+Cell FromJson(const Json& value) {
     if (value.is_null()) return {};
-    if (value.is_string()) return value.get<std::string>();
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (value.is_string()) return {value.get<std::string>(), true};
+    return {value.dump(-1, ' ', false, Json::error_handler_t::replace), false};
 }
+
+Cell Number(long long value) { return {std::to_string(value), false}; }
 
 Json ValueOr(const Json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
     const auto found = object.find(std::string(key));
     return found != object.end() ? *found : Json(nullptr);
 }
 
+// One stream's row context: its model, its JSON object and its header bytes.
+struct StreamRow {
+    const Stream* stream = nullptr;
+    const Json* json = nullptr;
+    const StreamFacts* headers = nullptr;
+    const std::optional<decoders::StreamDecoders>* decoders = nullptr;
+};
+
+std::string DecoderNames(const decoders::StreamDecoders& answer) {
+    std::string names;
+    const auto add = [&names](const std::string& name) { names += (names.empty() ? "" : ";") + name; };
+    if (answer.gstreamer.state == decoders::Family::Known) {
+        for (const decoders::GStreamerElement& element : answer.gstreamer.elements) add("gstreamer:" + element.name);
+    }
+    if (answer.ffmpeg.state == decoders::Family::Known && answer.ffmpeg.decoder) add("ffmpeg:" + *answer.ffmpeg.decoder);
+    return names;
+}
+
+Cell CellOf(std::string_view column, const Json& entry, const StreamRow& row) {
+    if (Among(kFileJsonColumns, column)) return FromJson(ValueOr(entry, column));
+    if (column == "findings") {
+        std::string ids;
+        const Json findings = ValueOr(entry, "findings");
+        if (findings.is_array()) {
+            for (const Json& finding : findings) ids += (ids.empty() ? "" : ";") + ValueOr(finding, "code").get<std::string>();
+        }
+        return {ids, true};
+    }
+    if (row.stream == nullptr) return {};
+    const Stream& stream = *row.stream;
+    if (Among(kStreamJsonColumns, column)) return FromJson(ValueOr(*row.json, column));
+    const bool video = stream.kind == StreamKind::Video;
+    if (column == "streamSeconds") return FromJson(ValueOr(*row.json, "durationSeconds"));
+    if (column == "handler") {
+        if (!stream.hasFormat) return {};
+        const std::uint8_t* bytes = row.headers->streamHeader.data() + kFccHandler;
+        return {FourCCText(bytes), true};
+    }
+    if (column == "codecTag") {
+        if (row.headers->format == StreamFacts::Format::Bitmap) {
+            return {FourCCText(row.headers->bitmapHeader.data() + kBiCompression), true};
+        }
+        if (row.headers->format != StreamFacts::Format::Wave) return {};
+        char text[8];
+        std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(stream.codecTag & 0xFFFF));
+        return {text, true};
+    }
+    if (column == "bitmapWidth" || column == "bitmapHeight") {
+        if (!video || row.headers->format != StreamFacts::Format::Bitmap) return {};
+        return Number(column == "bitmapWidth" ? ReadLeSigned32<kBiWidth>(row.headers->bitmapHeader)
+                                              : ReadLeSigned32<kBiHeight>(row.headers->bitmapHeader));
+    }
+    if (row.decoders == nullptr || !*row.decoders) return {};
+    const decoders::StreamDecoders& answer = **row.decoders;
+    if (column == "playable") return {answer.playable ? "true" : "false", false};
+    return {DecoderNames(answer), true};  // decoders
+}
+
 }  // namespace
 
-std::string CsvHeader() {
+std::string CsvCell(std::string_view text, bool isText) {
+    std::string cell;
+    if (isText && !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        cell = '\'';
+    }
+    cell += text;
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
+    std::string quoted = "\"";
+    for (const char character : cell) {
+        if (character == '"') quoted += '"';
+        quoted += character;
+    }
+    return quoted + '"';
+}
+
+std::span<const std::string_view> CsvColumnNames() { return kColumns; }
+
+std::optional<std::size_t> CsvColumnIndex(std::string_view name) {
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        if (kColumns[i] == name) return i;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::size_t> DefaultCsvColumns(bool decoders) {
+    std::vector<std::size_t> columns;
+    for (std::size_t i = 0; i < kColumns.size() - (decoders ? 0 : kDecoderColumns); ++i) columns.push_back(i);
+    return columns;
+}
+
+std::string CsvHeader(const std::vector<std::size_t>& columns) {
     std::string row;
-    for (const std::string_view column : kFileColumns) AddCell(row, column, column == kFileColumns.front());
-    for (const std::string_view column : kStreamColumns) AddCell(row, column);
+    for (const std::size_t column : columns) {
+        if (!row.empty()) row += ',';
+        row += kColumns.at(column);
+    }
     return row + "\r\n";
 }
 
-std::string CsvRows(const char* path, const FileOutcome& outcome) {
+std::string CsvRows(const char* path, const FileOutcome& outcome, const std::vector<std::size_t>& columns) {
     const Json entry = FileEntry(path, outcome);
     const Json streams = ValueOr(entry, "streams");
-    // The file's running time in seconds is that of the stream its "time" comes from: the
-    // first video stream.
-    Json duration(nullptr);
-    if (streams.is_array()) {
-        for (const Json& stream : streams) {
-            if (ValueOr(stream, "kind") == "video") {
-                duration = ValueOr(stream, "durationSeconds");
-                break;
-            }
-        }
-    }
-    std::string fileCells;
-    for (const std::string_view column : kFileColumns) {
-        AddCell(fileCells, CellText(column == "durationSeconds" ? duration : ValueOr(entry, column)),
-                column == kFileColumns.front());
-    }
+    const std::vector<Stream> model = StreamsOf(outcome);
     std::string rows;
-    auto addRow = [&](const Json* stream) {
-        std::string row = fileCells;
-        for (const std::string_view column : kStreamColumns) {
-            AddCell(row, stream != nullptr ? CellText(ValueOr(*stream, column)) : std::string());
+    auto addRow = [&](const StreamRow& row) {
+        bool first = true;
+        for (const std::size_t column : columns) {
+            if (!first) rows += ',';
+            first = false;
+            const Cell cell = CellOf(kColumns.at(column), entry, row);
+            rows += CsvCell(cell.text, cell.isText);
         }
-        rows += row;
         rows += "\r\n";
     };
-    if (!streams.is_array() || streams.empty()) {
-        addRow(nullptr);
-    } else {
-        for (const Json& stream : streams) addRow(&stream);
+    // The JSON's streams are the model's, one for one.
+    if (model.empty() || !outcome.facts || !streams.is_array() || streams.size() != model.size()) {
+        addRow({});
+        return rows;
+    }
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        const std::size_t at = model[i].number - 1;
+        addRow({&model[i], &streams[i], &outcome.facts->streams[at].headers,
+                at < outcome.decoders.size() ? &outcome.decoders[at] : nullptr});
     }
     return rows;
 }

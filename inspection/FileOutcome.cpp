@@ -36,6 +36,10 @@ public:
                       : error.systemError() != 0 ? platform::SystemErrorText(error.systemError())
                                                  : std::string();
     }
+    void OnWalkStopped(const AviHeaderReader& reader) override {
+        walkStop = reader.StopReason();
+        fileSize = reader.GetLength();
+    }
     void OnStreamsRead(const AviHeaderReader& reader, std::int32_t count, const StreamInfo* streams,
                        const StreamInfo* timeStream) override {
         if (collector_ != nullptr) collector_->OnStreamsRead(reader, count, streams, timeStream);
@@ -45,6 +49,8 @@ public:
     }
 
     std::string openFailure;
+    std::string walkStop;  // where a walk that found no AVI or a damaged one stopped
+    std::optional<std::uint64_t> fileSize;
 
 private:
     facts::FactsCollector* collector_;
@@ -72,9 +78,15 @@ FileOutcome Inspect(const Open& open, bool withFacts) {
     if (result != Outcome::Ok) {
         outcome.message = sink.message.value_or(std::string());
         outcome.reason = std::move(observer.openFailure);
+        if (!observer.walkStop.empty()) {
+            outcome.reason = std::move(observer.walkStop);
+            outcome.reasonOnErrorLine = false;
+        }
+        outcome.fileSize = observer.fileSize;
         return outcome;
     }
     outcome.facts = std::move(collector.facts);
+    if (outcome.facts) outcome.fileSize = outcome.facts->fileLength;
     outcome.withFacts = withFacts;
     return outcome;
 }
@@ -107,6 +119,17 @@ FileOutcome FileErrorOutcome(std::string reason, bool reasonNamesPath) {
     outcome.reasonAlone = true;
     return outcome;
 }
+
+std::vector<std::pair<std::string, std::string>> NoDecoderFindings(const FileOutcome& outcome) {
+    std::vector<std::pair<std::string, std::string>> findings;
+    for (std::size_t j = 0; j < outcome.decoders.size(); ++j) {
+        if (outcome.decoders[j] && outcome.decoders[j]->MissingDecoder()) {
+            findings.emplace_back("no-decoder", decoders::NoDecoderSentence(j + 1, *outcome.decoders[j]));
+        }
+    }
+    return findings;
+}
+
 
 std::string ShownPath(const std::string& path) { return platform::MaskCredentials(path); }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "decoders/StreamDecoders.h"
@@ -23,6 +25,10 @@ struct FileOutcome {
     std::string reason;            // the details: the system's or the server's words, the error
     bool reasonNamesPath = false;  // the reason already quotes the path
     bool reasonAlone = false;      // standard error gives the reason without the message
+    // Standard error's line keeps to what it always said: where a walk stopped (not AVI,
+    // corrupted) is given by the data forms and the library only.
+    bool reasonOnErrorLine = true;
+    std::optional<std::uint64_t> fileSize;  // bytes, where the file was opened and sized
     RichTextDocument report;       // the finished report, on success
     // On success: the records and the header bytes behind them always; what the depth walk read
     // beyond the stream lists only when the facts were asked for.
@@ -48,6 +54,10 @@ FileOutcome InspectSource(std::unique_ptr<platform::ByteSource> source, const ch
 
 // Asks `lookup` about every stream of a successful outcome with facts.
 void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup);
+
+// The streams that need a decoder which neither family has: ("no-decoder", sentence) each, in
+// stream order, for the findings after the header facts' own.
+std::vector<std::pair<std::string, std::string>> NoDecoderFindings(const FileOutcome& outcome);
 
 // The path as it may be shown: a web address without its user name and password.
 std::string ShownPath(const std::string& path);

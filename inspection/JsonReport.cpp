@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "inspection/FileJson.h"
+#include "inspection/Streams.h"
 #include "facts/FactFields.h"
 #include "facts/Findings.h"
 #include "platform/FileText.h"
@@ -50,51 +51,39 @@ Json OrNull(const std::optional<T>& value) {
     return value ? Json(*value) : Json(nullptr);
 }
 
-// Stream entries as the report has them, with what the headers said beside them.
-Json StreamEntry(const facts::FileFacts& facts, std::size_t index) {
-    const StreamInfo& stream = facts.streams[index].record;
+// A stream as the report has it, with what the headers said beside it. Every object has every
+// key: null where the key is the other kind's, or the value is unknown or was never read.
+Json StreamEntry(const facts::FileFacts& facts, const Stream& stream) {
+    const bool video = stream.kind == StreamKind::Video;
+    const facts::FileStream& walked = facts.streams[stream.number - 1];
+    const StreamFacts& headers = walked.headers;
+    const auto& depth = walked.depth;
+    const Json none(nullptr);
     Json entry;
-    entry["number"] = static_cast<std::int64_t>(index) + 1;
-    if (stream.kind == StreamKind::Video) {
-        entry["kind"] = "video";
-        entry["frameWidth"] = stream.widthOrSampleRate;
-        entry["frameHeight"] = stream.heightOrChannels;
-        entry["frameRate"] = std::isfinite(stream.frameRate) ? Json(stream.frameRate) : Json(nullptr);
-        entry["duration"] = facts::FieldText(stream.durationText);
-    } else {
-        entry["kind"] = "audio";
-        entry["samplingRate"] = stream.widthOrSampleRate;
-        entry["channels"] = stream.heightOrChannels;
-    }
-    entry["compression"] = facts::FieldText(stream.codecName);
-    entry["company"] = facts::FieldText(stream.codecCompany);
-
-    const StreamFacts& headers = facts.streams[index].headers;
-    const char* catalogue = CatalogueName(headers.catalogue);
-    entry["catalogue"] = catalogue != nullptr ? Json(catalogue) : Json(nullptr);
-    const auto& depth = facts.streams[index].depth;
-    if (headers.format == StreamFacts::Format::None) {
-        entry["streamHeader"] = nullptr;
-        entry["durationSeconds"] = nullptr;
-    } else {
-        entry["streamHeader"] = ToJson(StreamHeaderFields(headers.streamHeader));
-        if (headers.format == StreamFacts::Format::Bitmap) {
-            entry["bitmapHeader"] = ToJson(BitmapHeaderFields(headers.bitmapHeader));
-        } else {
-            entry["waveFormat"] = ToJson(WaveFormatFields(headers.waveFormat));
-        }
-        entry["durationSeconds"] = OrNull(facts::ExactSeconds(headers.streamHeader));
-    }
-    entry["name"] = depth && depth->name ? Json(FileTextToUtf8(*depth->name)) : Json(nullptr);
-    entry["superIndexEntries"] = depth ? OrNull(depth->superIndexEntries) : Json(nullptr);
-    if (stream.kind == StreamKind::Video) {
-        entry["videoProperties"] = depth && depth->videoProperties
-                                       ? ToJson(VideoPropertiesFields(*depth->videoProperties))
-                                       : Json(nullptr);
-    } else {
-        entry["bitRate"] = OrNull(facts::AudioBitRate(headers));
-        entry["variableBitRate"] = facts::IsVariableBitRate(headers);
-    }
+    entry["number"] = stream.number;
+    entry["kind"] = video ? "video" : "audio";
+    entry["frameWidth"] = video ? Json(stream.width) : none;
+    entry["frameHeight"] = video ? Json(stream.height) : none;
+    entry["frameRate"] = video ? OrNull(stream.framesPerSecond) : none;
+    entry["duration"] = video ? Json(facts::FieldText(walked.record.durationText)) : none;
+    entry["samplingRate"] = video ? none : Json(walked.record.widthOrSampleRate);
+    entry["channels"] = video ? none : Json(stream.channels);
+    entry["compression"] = stream.codecName;
+    entry["company"] = stream.codecCompany;
+    entry["catalogue"] = stream.catalogue != nullptr ? Json(stream.catalogue) : none;
+    const bool bitmap = headers.format == StreamFacts::Format::Bitmap;
+    const bool wave = headers.format == StreamFacts::Format::Wave;
+    entry["streamHeader"] = stream.hasFormat ? ToJson(StreamHeaderFields(headers.streamHeader)) : none;
+    entry["bitmapHeader"] = bitmap ? ToJson(BitmapHeaderFields(headers.bitmapHeader)) : none;
+    entry["waveFormat"] = wave ? ToJson(WaveFormatFields(headers.waveFormat)) : none;
+    entry["durationSeconds"] = OrNull(stream.seconds);
+    entry["name"] = stream.name ? Json(FileTextToUtf8(*stream.name)) : none;
+    entry["superIndexEntries"] = depth ? OrNull(depth->superIndexEntries) : none;
+    entry["videoProperties"] =
+        video && depth && depth->videoProperties ? ToJson(VideoPropertiesFields(*depth->videoProperties)) : none;
+    entry["bitRate"] = OrNull(stream.bitRate);
+    entry["variableBitRate"] = video ? none : Json(facts::IsVariableBitRate(headers));
+    entry["decoders"] = none;
     return entry;
 }
 
@@ -130,17 +119,6 @@ Json DecodersJson(const std::optional<decoders::StreamDecoders>& answer) {
     return entry;
 }
 
-// The streams that need a decoder which neither family has: (stream number, sentence).
-std::vector<std::pair<std::string, std::string>> NoDecoderFindings(const FileOutcome& outcome) {
-    std::vector<std::pair<std::string, std::string>> findings;
-    for (std::size_t j = 0; j < outcome.decoders.size(); ++j) {
-        if (outcome.decoders[j] && outcome.decoders[j]->MissingDecoder()) {
-            findings.emplace_back("no-decoder", decoders::NoDecoderSentence(j + 1, *outcome.decoders[j]));
-        }
-    }
-    return findings;
-}
-
 std::string Base64(std::string_view bytes) {
     static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
@@ -167,42 +145,52 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
     entry["path"] = readable;
     // A name that is not UTF-8 is readable in "path", decoded as Windows-1252, and exact in
     // "pathBytes", so that a script can find its file.
-    if (readable != shown) entry["pathBytes"] = Base64(shown);
+    entry["pathBytes"] = readable != shown ? Json(Base64(shown)) : Json(nullptr);
     // The fixed text and the code of its kind, so that failures count by kind; the details
-    // (the system's words, a path) apart.
+    // (the system's words, a path, where the walk stopped) apart.
     entry["outcome"] = outcome.Ok() ? std::string("ok") : outcome.message;
     entry["code"] = OutcomeCode(outcome.outcome);
     entry["status"] = outcome.Status();
     entry["reason"] = outcome.reason.empty() ? Json(nullptr) : Json(outcome.reason);
-    if (outcome.Ok() && outcome.facts && outcome.withFacts) {
-        const facts::FileFacts& facts = *outcome.facts;
-        entry["streamCount"] = facts.count;
-        entry["time"] = OrNull(facts.time);
-        entry["mainHeader"] = ToJson(MainHeaderFields(facts.mainHeader));
-        Json streams = Json::array();
-        for (std::size_t j = 0; j < facts.streams.size(); ++j) {
-            // The report gives other kinds no section either.
-            const StreamKind kind = facts.streams[j].record.kind;
-            if (kind == StreamKind::Video || kind == StreamKind::Audio) {
-                streams.push_back(StreamEntry(facts, j));
-                if (j < outcome.decoders.size()) streams.back()["decoders"] = DecodersJson(outcome.decoders[j]);
-            }
+    entry["fileSize"] = OrNull(outcome.fileSize);
+    // Every key in every outcome, so that a table of many files has the same columns: what a
+    // failed file never had is null, its streams an empty list.
+    const facts::FileFacts* facts = outcome.Ok() && outcome.facts ? &*outcome.facts : nullptr;
+    // What the depth walk read is there only when it was asked for.
+    const bool depth = facts != nullptr && outcome.withFacts;
+    const Json none(nullptr);
+    entry["streamCount"] = facts != nullptr ? Json(facts->count) : none;
+    entry["time"] = facts != nullptr ? OrNull(facts->time) : none;
+    entry["durationSeconds"] = facts != nullptr ? OrNull(facts::LongestExactSeconds(*facts)) : none;
+    entry["mainHeader"] = facts != nullptr ? ToJson(MainHeaderFields(facts->mainHeader)) : none;
+    Json streams = Json::array();
+    if (facts != nullptr) {
+        for (const Stream& stream : StreamsOf(outcome)) {
+            streams.push_back(StreamEntry(*facts, stream));
+            const std::size_t at = stream.number - 1;
+            if (at < outcome.decoders.size()) streams.back()["decoders"] = DecodersJson(outcome.decoders[at]);
         }
-        entry["streams"] = std::move(streams);
-        entry["openDml"] = facts.depth.dmlhTotalFrames ? ToJson(OpenDmlFields(facts)) : Json(nullptr);
-        entry["index"] = ToJson(IndexFields(facts));
-        entry["info"] = ToJson(InfoFields(facts));
-        entry["fileBitRate"] = OrNull(facts::FileBitRate(facts));
-        if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) entry["factsIncomplete"] = incomplete->code;
+    }
+    entry["streams"] = std::move(streams);
+    entry["openDml"] = depth && facts->depth.dmlhTotalFrames ? ToJson(OpenDmlFields(*facts)) : none;
+    entry["index"] = depth ? ToJson(IndexFields(*facts)) : none;
+    entry["info"] = depth ? ToJson(InfoFields(*facts)) : none;
+    entry["fileBitRate"] = facts != nullptr ? OrNull(facts::FileBitRate(*facts)) : none;
+    const auto incomplete = depth ? facts::IncompleteFactsOf(facts->depth) : std::nullopt;
+    entry["factsIncomplete"] = incomplete ? Json(incomplete->code) : none;
+    if (depth) {
         Json findings = Json::array();
-        for (const facts::Finding& finding : facts::FindingsOf(facts)) {
+        for (const facts::Finding& finding : facts::FindingsOf(*facts)) {
             findings.push_back({{"code", facts::CodeName(finding.code)}, {"message", facts::FindingSentence(finding)}});
         }
         for (const auto& [code, message] : NoDecoderFindings(outcome)) {
             findings.push_back({{"code", code}, {"message", message}});
         }
         entry["findings"] = std::move(findings);
+    } else {
+        entry["findings"] = none;
     }
+    entry["kelvara"] = KELVARA_VERSION;
     return entry;
 }
 
@@ -212,70 +200,57 @@ std::string Dump(const Json& value, int indent) {
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-// A number as JSON writes it: the shortest form that reads back the same, with ".0" on whole ones.
-std::string RealText(double value) {
-    if (!std::isfinite(value)) return "null";
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    std::string result(text, error == std::errc{} ? end : text);
-    if (result.find_first_of(".e") == std::string::npos) result += ".0";
-    return result;
+}  // namespace
+
+// The keys that every object, and every object of "streams", has: FileEntry's, in its order.
+constexpr std::string_view kFileKeys[] = {
+    "path", "pathBytes", "outcome", "code", "status", "reason", "fileSize", "streamCount", "time", "durationSeconds",
+    "mainHeader", "streams", "openDml", "index", "info", "fileBitRate", "factsIncomplete", "findings", "kelvara"};
+constexpr std::string_view kStreamKeys[] = {
+    "number", "kind", "frameWidth", "frameHeight", "frameRate", "duration", "samplingRate", "channels",
+    "compression", "company", "catalogue", "streamHeader", "bitmapHeader", "waveFormat", "durationSeconds", "name",
+    "superIndexEntries", "videoProperties", "bitRate", "variableBitRate", "decoders"};
+constexpr std::string_view kStreamPrefix = "streams.";
+
+const std::vector<std::string>& JsonReport::FieldNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all(std::begin(kFileKeys), std::end(kFileKeys));
+        for (const std::string_view key : kStreamKeys) all.push_back(std::string(kStreamPrefix) + std::string(key));
+        return all;
+    }();
+    return names;
 }
 
-std::string ValueText(const FieldValue& value) {
-    return std::visit(Overloaded{[](const Null&) { return std::string("null"); },
-                                 [](bool on) { return std::string(on ? "true" : "false"); },
-                                 [](std::int64_t number) { return std::to_string(number); },
-                                 [](std::uint64_t number) { return std::to_string(number); },
-                                 [](double number) { return RealText(number); },
-                                 [](const std::string& text) { return text; },
-                                 [](const Flags& flags) {
-                                     std::string set;
-                                     for (const auto& [name, on] : flags) {
-                                         if (on) set += (set.empty() ? "" : ",") + name;
-                                     }
-                                     return set.empty() ? std::string("none") : set;
-                                 }},
-                      value);
-}
+namespace {
 
-// "name=value" for each field; flags give the names that are set.
-std::string Pairs(const Fields& fields) {
-    std::string text;
-    for (const auto& [name, value] : fields.entries) {
-        if (!text.empty()) text += ' ';
-        text += name + "=" + ValueText(value);
-    }
-    return text;
-}
-
-// A text from the file on one line: control bytes (an IDIT's newline) as \xNN.
-std::string OneLine(const std::string& text) {
-    std::string line;
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            line += escaped;
-        } else {
-            line += character;
+Json Select(const Json& entry, const std::vector<std::string>& fields) {
+    Json chosen = Json::object();
+    const auto valueOf = [](const Json& object, const std::string& key) {
+        const auto found = object.find(key);
+        return found != object.end() ? *found : Json(nullptr);
+    };
+    const Json streams = valueOf(entry, "streams");
+    for (const std::string& field : fields) {
+        if (field.compare(0, kStreamPrefix.size(), kStreamPrefix) != 0) {
+            chosen[field] = valueOf(entry, field);
+            continue;
+        }
+        if (!chosen.contains("streams")) chosen["streams"] = Json::array();
+        Json& kept = chosen["streams"];
+        const std::string key = field.substr(kStreamPrefix.size());
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            if (kept.size() <= i) kept.push_back(Json::object());
+            if (!kept[i].is_object()) kept[i] = Json::object();
+            kept[i][key] = valueOf(streams[i], key);
         }
     }
-    return line;
-}
-
-void Line(std::string& text, const std::string& label, const std::string& value) {
-    text += label;
-    text.append(label.size() < 20 ? 20 - label.size() : 1, ' ');
-    text += value;
-    text += '\n';
+    return chosen;
 }
 
 }  // namespace
 
 std::string JsonReport::Entry(const char* path, const FileOutcome& outcome) const {
-    const Json entry = FileEntry(path, outcome);
+    const Json entry = fields_.empty() ? FileEntry(path, outcome) : Select(FileEntry(path, outcome), fields_);
     switch (form_) {
         case Form::Object: return Dump(entry, 2) + "\n";
         case Form::Lines: return Dump(entry, -1) + "\n";
@@ -306,78 +281,6 @@ std::string JsonReport::Add(const char* path, const FileOutcome& outcome) {
 std::string JsonReport::Finish() const {
     if (form_ != Form::Array) return {};
     return added_ == 0 ? "[]\n" : "\n]\n";
-}
-
-// The report's compression and company, and which table named them.
-static std::string CodecText(const StreamInfo& stream, const StreamFacts& headers) {
-    std::string text = facts::FieldText(stream.codecName);
-    const std::string company = facts::FieldText(stream.codecCompany);
-    if (!company.empty()) text += ", " + company;
-    const char* catalogue = CatalogueName(headers.catalogue);
-    text += catalogue != nullptr ? std::string(" (") + catalogue + " catalogue)" : std::string(" (in no catalogue)");
-    return text;
-}
-
-std::string DetailsText(const FileOutcome& outcome) {
-    if (!outcome.Ok() || !outcome.facts || !outcome.withFacts) return {};
-    const facts::FileFacts& facts = *outcome.facts;
-    std::string text = "Header facts:\n";
-    Line(text, "  main header", Pairs(MainHeaderFields(facts.mainHeader)));
-    for (std::size_t j = 0; j < facts.streams.size(); ++j) {
-        const StreamInfo& stream = facts.streams[j].record;
-        if (stream.kind != StreamKind::Video && stream.kind != StreamKind::Audio) continue;
-        const std::string name = "  stream " + std::to_string(j + 1);
-        const StreamFacts& headers = facts.streams[j].headers;
-        const auto& depth = facts.streams[j].depth;
-        if (headers.format == StreamFacts::Format::None) {
-            Line(text, name, "no format chunk: nothing was filled in");
-        } else {
-            Line(text, name + " header", Pairs(StreamHeaderFields(headers.streamHeader)));
-            if (headers.format == StreamFacts::Format::Bitmap) {
-                Line(text, name + " bitmap", Pairs(BitmapHeaderFields(headers.bitmapHeader)));
-            } else {
-                Line(text, name + " wave", Pairs(WaveFormatFields(headers.waveFormat)));
-            }
-            const auto seconds = facts::ExactSeconds(headers.streamHeader);
-            Line(text, name + " length", seconds ? RealText(*seconds) + " s" : "unknown (a rate or scale of 0)");
-            Line(text, name + " codec", CodecText(stream, headers));
-        }
-        if (depth && depth->name) Line(text, name + " name", OneLine(FileTextToUtf8(*depth->name)));
-        if (depth && depth->superIndexEntries) {
-            Line(text, name + " indx", std::to_string(*depth->superIndexEntries) + " entries");
-        }
-        if (depth && depth->videoProperties) {
-            Line(text, name + " vprp", Pairs(VideoPropertiesFields(*depth->videoProperties)));
-        }
-        if (j < outcome.decoders.size() && outcome.decoders[j]) {
-            Line(text, name + " decoders", decoders::DecodersText(*outcome.decoders[j]));
-        }
-        if (headers.format == StreamFacts::Format::Wave) {
-            const auto bitRate = facts::AudioBitRate(headers);
-            Line(text, name + " bit rate", (bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown")) +
-                                               (facts::IsVariableBitRate(headers) ? ", variable" : ", constant"));
-        }
-    }
-    if (facts.depth.dmlhTotalFrames) Line(text, "  OpenDML", Pairs(OpenDmlFields(facts)));
-    Line(text, "  index", Pairs(IndexFields(facts)));
-    for (const facts::InfoTag& tag : facts.depth.info) {
-        Line(text, "  info " + FileTextToUtf8(tag.id), OneLine(FileTextToUtf8(tag.text)));
-    }
-    const auto bitRate = facts::FileBitRate(facts);
-    Line(text, "  file bit rate", bitRate ? std::to_string(*bitRate) + " bit/s" : std::string("unknown (no running time)"));
-    if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) {
-        Line(text, "  facts incomplete", std::string(incomplete->code) + ": " + std::string(incomplete->sentence));
-    }
-    const std::vector<facts::Finding> findings = facts::FindingsOf(facts);
-    const auto noDecoder = NoDecoderFindings(outcome);
-    if (findings.empty() && noDecoder.empty()) {
-        Line(text, "  findings", "none");
-    }
-    for (const facts::Finding& finding : findings) {
-        Line(text, "  " + std::string(facts::CodeName(finding.code)), facts::FindingSentence(finding));
-    }
-    for (const auto& [code, message] : noDecoder) Line(text, "  " + code, message);
-    return text;
 }
 
 }  // namespace kelvara::inspection

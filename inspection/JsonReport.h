@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "inspection/FileOutcome.h"
 
@@ -13,6 +14,13 @@ public:
     enum class Form { Object, Array, Lines };
 
     explicit JsonReport(Form form) : form_(form) {}
+
+    // --fields: only these keys of each object, in this order; "streams.KEY" keeps KEY of each
+    // stream (and "streams" with it, where the first such name stands), as ffprobe's
+    // -show_entries picks a section's entries. Names are checked against FieldNames first.
+    void SetFields(std::vector<std::string> fields) { fields_ = std::move(fields); }
+    // The top-level keys, then "streams.KEY" for each key of a stream, in the order written.
+    static const std::vector<std::string>& FieldNames();
 
     // The text to write for this file, as soon as it is done.
     std::string Add(const char* path, const FileOutcome& outcome);
@@ -28,10 +36,8 @@ public:
     // failing the dump.
 private:
     Form form_;
+    std::vector<std::string> fields_;
     std::size_t added_ = 0;
 };
-
-// The header facts and findings of a report, as aligned plain text (--details).
-std::string DetailsText(const FileOutcome& outcome);
 
 }  // namespace kelvara::inspection

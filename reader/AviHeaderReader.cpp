@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "codecs/StreamCodecName.h"
 #include "reader/FourCC.h"
@@ -22,6 +24,14 @@ constexpr std::int32_t WrappedDifference(std::int32_t n, std::uint32_t fixed) {
 
 // Growth step cap, so that the array never holds much more than the lists walked so far.
 constexpr std::size_t kMaxGrowthRecords = 4096;
+
+// What stood where an identifier was expected: the four bytes, or where the file ended.
+std::string FoundText(const FourCC& identifier, std::uint32_t arrived, std::uint64_t at) {
+    if (arrived < identifier.bytes.size()) return "the file ends at byte " + std::to_string(at + arrived);
+    return "found \"" + FourCCText(identifier.bytes.data()) + "\"";
+}
+
+std::string StreamText(std::int32_t index) { return "stream " + std::to_string(std::int64_t{index} + 1); }
 
 }  // namespace
 
@@ -41,6 +51,7 @@ void AviHeaderReader::Close() {
     riffSize = 0;
     headerListSize = 0;
     facts.clear();
+    stopReason.clear();
     streams.reset();
     streamsWalked = 0;
     streamsCapacity = 0;
@@ -48,25 +59,38 @@ void AviHeaderReader::Close() {
 }
 
 bool AviHeaderReader::ReadMainHeader() {
+    stopReason.clear();
     FourCC identifier{};
     SizeRecord size{};
+    std::uint64_t identifierAt = 0;
+    std::uint32_t arrived = 0;
     auto readIdentifier = [&](const FourCC& expected) {
-        Read(identifier.bytes.data(), 4);
+        identifierAt = GetPosition();
+        arrived = Read(identifier.bytes.data(), 4);
         return identifier.MatchesIgnoringCase(expected);
+    };
+    auto missing = [&](std::string_view what, std::uint64_t at) {
+        return Stop("no " + std::string(what) + " at byte " + std::to_string(at) + " (" +
+                    FoundText(identifier, arrived, identifierAt) + ")");
     };
     // The fixed start of the chain comes in one read; then everything up to the end of the
     // header list, which holds the main header and every stream list and nothing of the frames.
     SetReadAhead(kChainStartBytes);
-    if (!readIdentifier(kRiffId)) return false;
+    if (!readIdentifier(kRiffId)) return missing("RIFF header", identifierAt);
     Read(size.data(), size.size());
     riffSize = ReadLe32<0>(size);  // not used by the walk; kept for what a caller checks
-    if (!readIdentifier(kAviFormId)) return false;
-    if (!readIdentifier(kListId)) return false;
+    if (!readIdentifier(kAviFormId)) return missing("AVI form type", identifierAt);
+    if (!readIdentifier(kListId)) return missing("hdrl list", identifierAt);
+    const std::uint64_t listAt = identifierAt;
     Read(size.data(), size.size());  // header list size: only bounds what is read ahead
     headerListSize = ReadLe32<0>(size);
     SetReadAhead(GetPosition() + headerListSize);
-    if (!readIdentifier(kHdrlId)) return false;
-    if (!readIdentifier(kAvihId)) return false;
+    if (!readIdentifier(kHdrlId)) {
+        if (arrived < 4) return missing("hdrl list", listAt);
+        return Stop("no hdrl list at byte " + std::to_string(listAt) + " (found a \"" +
+                    FourCCText(identifier.bytes.data()) + "\" list)");
+    }
+    if (!readIdentifier(kAvihId)) return missing("avih main header", identifierAt);
     Read(size.data(), size.size());
     const std::int32_t avihSize = ReadLeSigned32<0>(size);
     Read(mainHeader.data(), mainHeader.size());
@@ -78,13 +102,14 @@ bool AviHeaderReader::ReadMainHeader() {
 }
 
 bool AviHeaderReader::ReadStreamHeaders() {
+    stopReason.clear();
     const std::int32_t count = ReadLeSigned32<kDwStreams>(mainHeader);
     if (count == 0) {
         return true;
     }
     // 2^31 streams and more would need gigabytes of stream lists: the header is damaged.
     if (count < 0) {
-        return false;
+        return Stop("a stream count of " + std::to_string(count) + " in the main header");
     }
     anyIdentifierRead = false;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -121,6 +146,11 @@ void AviHeaderReader::AppendZeroRecord() {
     ++streamsWalked;
 }
 
+bool AviHeaderReader::Stop(std::string reason) {
+    stopReason = std::move(reason);
+    return false;
+}
+
 bool AviHeaderReader::NoteIdentifierAt(std::uint64_t position) {
     if (anyIdentifierRead && position <= lastIdentifierAt) {
         return false;
@@ -143,16 +173,28 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
     bool extensionRead = false;
 
     const std::uint64_t listAt = GetPosition();
-    Read(identifier.bytes.data(), 4);
-    if (!identifier.MatchesIgnoringCase(kListId) || !NoteIdentifierAt(listAt)) {
-        return false;
+    const std::uint32_t arrived = Read(identifier.bytes.data(), 4);
+    const std::uint64_t lastAt = lastIdentifierAt;
+    if (!identifier.MatchesIgnoringCase(kListId)) {
+        return Stop("no stream list for " + StreamText(index) + " at byte " + std::to_string(listAt) + " (" +
+                    FoundText(identifier, arrived, listAt) + ")");
+    }
+    if (!NoteIdentifierAt(listAt)) {
+        return Stop("the stream list of " + StreamText(index) + " at byte " + std::to_string(listAt) +
+                    " is not beyond the chunk read before it, at byte " + std::to_string(lastAt));
     }
     Read(size.data(), size.size());
     const std::int32_t listSize = ReadLeSigned32<0>(size);
     // A negative size would send the walk back before its own start.
     if (listSize < 0) {
-        return false;
+        return Stop("the stream list of " + StreamText(index) + " at byte " + std::to_string(listAt) +
+                    " has a negative size (" + std::to_string(listSize) + ")");
     }
+    // A chunk of this list, for the reasons below.
+    auto chunkText = [&](std::uint64_t at) {
+        return "the \"" + FourCCText(identifier.bytes.data()) + "\" chunk of " + StreamText(index) + " at byte " +
+               std::to_string(at);
+    };
 
     auto fillAsVideo = [&] {
         record.kind = StreamKind::Video;
@@ -192,8 +234,10 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
     while (consumed < listSize) {
         const std::uint64_t stepAt = GetPosition();
         const bool atEnd = Read(identifier.bytes.data(), 4) == 0;
+        const std::uint64_t previousAt = lastIdentifierAt;
         if (!atEnd && !NoteIdentifierAt(stepAt)) {
-            return false;
+            return Stop(chunkText(stepAt) + " is not beyond the chunk read before it, at byte " +
+                        std::to_string(previousAt));
         }
         // What the step adds to `consumed` (the sum of the 32-bit amounts, identifier
         // included) and the relative skip it makes after its reads.
@@ -262,8 +306,13 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
 
         // A step that does not move the walk forward, or whose sum would wrap past the largest
         // 32-bit size, would never let the walk reach the list's end: the list is damaged.
-        if (advance <= 0 || consumed + advance > kInt32Max) {
-            return false;
+        if (advance <= 0) {
+            return Stop(chunkText(stepAt) + " has a size (" + std::to_string(chunkSize) +
+                        ") that leads the walk back");
+        }
+        if (consumed + advance > kInt32Max) {
+            return Stop(chunkText(stepAt) + " has a size (" + std::to_string(chunkSize) +
+                        ") that takes its list past 2147483647 bytes");
         }
         if (skip != extensionSeekBack) {
             Seek(std::int64_t{skip} - extensionSeekBack, SeekPosition::current);
@@ -290,7 +339,9 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
                         repeats, static_cast<std::int64_t>((position - length) / back + 1));
                 }
                 if (consumed + repeats * advance > kInt32Max) {
-                    return false;
+                    return Stop("the stream list of " + StreamText(index) + " at byte " + std::to_string(listAt) +
+                                " runs past the end of the file, at byte " + std::to_string(length) +
+                                ", and past 2147483647 bytes");
                 }
                 if (skip != 0) {
                     Seek(repeats * skip, SeekPosition::current);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "codecs/ExtendedCatalogue.h"
@@ -53,6 +54,10 @@ public:
     // Lends the records (none for a count of 0) until Close; `count` is the header's figure.
     const StreamInfo* GetStreams(std::int32_t& count) const;
 
+    // Why ReadMainHeader or ReadStreamHeaders last returned false: where the walk stopped and
+    // what stood there, e.g. `no hdrl list at byte 12 (found "JUNK")`. Empty otherwise.
+    const std::string& StopReason() const { return stopReason; }
+
     // What the walk read besides the records, until Close: the main header, the RIFF chunk's
     // size, and one StreamFacts per walked stream list, in the records' order.
     const MainHeaderRecord& MainHeader() const { return mainHeader; }
@@ -75,11 +80,13 @@ private:
     bool ReadStreamList(std::int32_t index);
     void AppendZeroRecord();
     bool NoteIdentifierAt(std::uint64_t position);
+    bool Stop(std::string reason);  // keeps the reason; returns false
 
     MainHeaderRecord mainHeader{};
     std::uint32_t riffSize = 0;
     std::uint32_t headerListSize = 0;
     std::vector<StreamFacts> facts;
+    std::string stopReason;
     // Grown as lists are actually walked, so a count that the file cannot back costs nothing.
     std::unique_ptr<StreamInfo, FreeDeleter> streams;
     std::size_t streamsWalked = 0;

@@ -24,11 +24,13 @@ InspectionOutcome InspectOpenFile(AviHeaderReader& reader, ReportSurface& view, 
                                   std::string_view applicationName, InspectionObserver* observer) {
     // The message comes first: the file stays open, and shut to writers, until it is dismissed.
     if (!reader.ReadMainHeader()) {
+        if (observer != nullptr) observer->OnWalkStopped(reader);
         messages.ShowMessage(kNotAviMessage, applicationName, MessageIcon::Exclamation);
         reader.Close();
         return InspectionOutcome::NotAvi;
     }
     if (!reader.ReadStreamHeaders()) {
+        if (observer != nullptr) observer->OnWalkStopped(reader);
         messages.ShowMessage(kCorruptedMessage, applicationName, MessageIcon::Exclamation);
         reader.Close();
         return InspectionOutcome::Corrupted;

@@ -35,6 +35,9 @@ public:
     virtual void ReadPastStreamLists(AviHeaderReader& /*reader*/) {}
     // Why the file could not be opened, just before "Can't open the AVI file!" is shown.
     virtual void OnOpenFailed(const platform::FileException& /*error*/) {}
+    // Why the walk found no AVI or a damaged one (reader.StopReason()), with the file still
+    // open, just before that message is shown.
+    virtual void OnWalkStopped(const AviHeaderReader& /*reader*/) {}
 };
 
 inline constexpr std::string_view kCantOpenMessage = inspection::Describe(inspection::Outcome::CantOpen).message;

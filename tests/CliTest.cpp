@@ -52,6 +52,7 @@ struct RunOptions {
     const char* stdinPath = nullptr;     // standard input from this file instead of /dev/null
     bool errorTerminal = false;          // standard error on a pseudo-terminal (raw mode)
     bool unprivileged = false;           // as root, the child runs as nobody, so that permissions hold
+    unsigned alarmSeconds = 0;           // the child is killed after this long, when not 0: no hang in CI
 };
 
 // A pseudo-terminal in raw mode, so that the line discipline passes the bytes through
@@ -124,6 +125,7 @@ RunResult RunReport(const std::vector<std::string>& args, const RunOptions& opti
             const rlimit limit{options.maxOpenFiles, options.maxOpenFiles};
             ::setrlimit(RLIMIT_NOFILE, &limit);
         }
+        if (options.alarmSeconds != 0) ::alarm(options.alarmSeconds);  // kept across execve
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -314,8 +316,10 @@ TEST(CliTest, EachFailureHasItsMessageReasonCodeAndStatus) {
          folder + ": Is a directory: Can't open the AVI file!"},
         {fifo, 1, "Can't open the AVI file!", "cant-open", "not a regular file",
          fifo + ": not a regular file: Can't open the AVI file!"},
-        {wave.path(), 2, "The file isn't the AVI file!", "not-avi", "", wave.path() + ": The file isn't the AVI file!"},
-        {junk.path(), 3, "The file is corrupted!", "corrupted", "", junk.path() + ": The file is corrupted!"},
+        {wave.path(), 2, "The file isn't the AVI file!", "not-avi", "no AVI form type at byte 8 (found \"WAVE\")",
+         wave.path() + ": The file isn't the AVI file!"},
+        {junk.path(), 3, "The file is corrupted!", "corrupted", "no stream list for stream 1 at byte 88 (found \"JUNK\")",
+         junk.path() + ": The file is corrupted!"},
         {seek.path(), 4, "The file can't be read!", "read-error", seekReason, seekReason},
     };
     for (const auto& c : cases) {
@@ -428,7 +432,7 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_EQ(video["compression"], "Intel Indeo Video 5.0");
     EXPECT_EQ(video["company"], "Intel Corporation");
     EXPECT_EQ(video["catalogue"], "original");
-    EXPECT_FALSE(video.contains("samplingRate"));
+    EXPECT_TRUE(video["samplingRate"].is_null());
 
     Json& audio = document["streams"][1];
     EXPECT_EQ(audio["number"], 2);
@@ -437,7 +441,7 @@ TEST(CliTest, JsonForOneFileIsAnObjectWithEveryField) {
     EXPECT_EQ(audio["channels"], 1);
     EXPECT_EQ(audio["compression"], "Microsoft PCM Format");
     EXPECT_EQ(audio["company"], "Microsoft Corporation");
-    EXPECT_FALSE(audio.contains("frameWidth"));
+    EXPECT_TRUE(audio["frameWidth"].is_null());
 }
 
 // A name that is not UTF-8 is read as Windows-1252 in "path" and gains its exact bytes in base64.
@@ -486,7 +490,7 @@ TEST(CliTest, JsonGivesTheHeaderFactsAsTheFileWasBuilt) {
     EXPECT_EQ(video["bitmapHeader"]["compression"], "IV50");
     EXPECT_EQ(video["bitmapHeader"]["bitCount"], 24);
     EXPECT_NEAR(video["durationSeconds"].get<double>(), 87.087, 1e-3);
-    EXPECT_FALSE(video.contains("waveFormat"));
+    EXPECT_TRUE(video["waveFormat"].is_null());
 
     Json& audio = document["streams"][1];
     EXPECT_EQ(audio["streamHeader"]["type"], "auds");
@@ -497,7 +501,7 @@ TEST(CliTest, JsonGivesTheHeaderFactsAsTheFileWasBuilt) {
     EXPECT_EQ(audio["waveFormat"]["samplesPerSecond"], 22050);
     EXPECT_EQ(audio["waveFormat"]["blockAlign"], 2);
     EXPECT_EQ(audio["waveFormat"]["averageBytesPerSecond"], 44100);
-    EXPECT_FALSE(audio.contains("bitmapHeader"));
+    EXPECT_TRUE(audio["bitmapHeader"].is_null());
 
     ASSERT_EQ(document["findings"].size(), 1u) << document["findings"].dump();
     EXPECT_EQ(document["findings"][0]["code"], "frame-size-mismatch");
@@ -552,7 +556,7 @@ TEST(CliTest, JsonForSeveralFilesIsAnArrayInArgumentOrder) {
     EXPECT_EQ(document[2]["path"], junk.path());
     EXPECT_EQ(document[2]["outcome"], "The file is corrupted!");
     EXPECT_EQ(document[2]["status"], 3);
-    EXPECT_FALSE(document[2].contains("streams"));
+    EXPECT_EQ(document[2]["streams"], Json::array());
 
     EXPECT_EQ(document[3]["path"], bad.path());
     EXPECT_EQ(document[3]["status"], 4);
@@ -670,6 +674,17 @@ TEST(CliTest, AWrongOptionOrNoFileIsAUsageError) {
         {{two.path(), "-j"}, "option requires an argument -- 'j'"},
         {{two.path(), "--jobs"}, "option '--jobs' requires an argument"},
         {{two.path(), "--files-from"}, "option '--files-from' requires an argument"},
+        {{"--csv", "--details", two.path()}, "--csv and --details exclude each other"},
+        {{"--fields=path", two.path()}, "--fields needs --csv or --json-lines"},
+        {{"--json", "--fields=path", two.path()}, "--fields needs --csv or --json-lines"},
+        // The valid names are listed: the CSV's columns, or the JSON's keys and streams.KEY.
+        {{"--csv", "--fields=path,colour", two.path()},
+         "unknown field 'colour' for --csv; valid fields are: path code status streamCount"},
+        {{"--csv", "--fields=path,,code", two.path()}, "unknown field '' for --csv"},
+        {{"--json-lines", "--fields=path,streams.colour", two.path()},
+         "unknown field 'streams.colour' for --json-lines; valid fields are: path pathBytes outcome"},
+        {{"--json-lines", "--fields=compression", two.path()}, "unknown field 'compression' for --json-lines"},
+        {{"--csv", "--fields=kind,kind", two.path()}, "field 'kind' is named twice in --fields"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
@@ -753,7 +768,7 @@ TEST(CliBatchTest, AScanThatFindsNoFileSaysSoAndExitsWith1) {
     std::filesystem::create_directories(empty);
     tree.Add("other/notes.txt", {'x'});
     const std::string other = tree.root() + "/other";
-    const std::string list = tree.Add("list", {'\n', '\n'});
+    const std::string list = tree.Add("list", {});
     const struct {
         std::vector<std::string> args;
         std::string where;
@@ -912,13 +927,16 @@ TEST(CliArchiveTest, AListGivesItsPathsExactlyAsWrittenAfterTheFiles) {
     const std::string newline = tree.Add("new\nline.avi", samples::TwoStreamExampleAvi());
     const std::string plain = tree.Add("plain.avi", samples::TwoStreamExampleAvi());
 
-    // Empty lines are skipped, the last entry needs no newline, and FILEs come first.
+    // Empty lines are errors that the run goes past, the last entry needs no newline, and FILEs
+    // come first.
     const std::string text = "\n" + lead + "\n\n" + trail + "\n" + kMissingPath;
     const std::string lines = tree.Add("lines", Bytes(text.begin(), text.end()));
     const RunResult run = RunReport({"--json-lines", "--files-from", lines, plain});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(JsonPaths(run.out), (std::vector<std::string>{plain, lead, trail, kMissingPath}));
-    EXPECT_EQ(run.err, std::string("kelvara-report: ") + kMissingPath + ": No such file or directory: Can't open the AVI file!\n");
+    EXPECT_EQ(run.err, "kelvara-report: line 1 of the file list '" + lines + "' is empty\n" +
+                       "kelvara-report: line 3 of the file list '" + lines + "' is empty\n" +
+                       "kelvara-report: " + kMissingPath + ": No such file or directory: Can't open the AVI file!\n");
 
     // With -0 from standard input a newline is part of a name; a list makes --json an array.
     const std::string zeros = std::string(1, '\0') + newline + '\0' + '\0' + lead;
@@ -926,7 +944,9 @@ TEST(CliArchiveTest, AListGivesItsPathsExactlyAsWrittenAfterTheFiles) {
     RunOptions fromStdin;
     fromStdin.stdinPath = nulList.c_str();
     const RunResult nul = RunReport({"-0", "--json", "--files-from=-"}, fromStdin);
-    EXPECT_EQ(nul.status, 0) << nul.err;
+    EXPECT_EQ(nul.status, 1);
+    EXPECT_EQ(nul.err, "kelvara-report: entry 1 of the file list 'standard input' is empty\n"
+                       "kelvara-report: entry 3 of the file list 'standard input' is empty\n");
     const Json array = Json::parse(nul.out);
     ASSERT_TRUE(array.is_array());
     ASSERT_EQ(array.size(), 2u);
@@ -947,11 +967,13 @@ TEST(CliArchiveTest, AListThatCannotBeReadEndsWithStatus1AfterWhatWasDone) {
         std::string list;
         std::size_t reported;  // files before the failure
         std::string message;
+        std::string before = {};  // what standard error says first
     };
     const std::vector<Case> cases = {
         {tree.root() + "/no-such-list", 1, "'" + tree.root() + "/no-such-list': No such file or directory\n"},
         {tree.root(), 1, "'" + tree.root() + "': Is a directory\n"},
-        {withNul, 2, "'" + withNul + "' at line 3: a NUL byte in a newline-separated list"},
+        {withNul, 2, "'" + withNul + "' at line 3: a NUL byte in a newline-separated list",
+         "kelvara-report: line 2 of the file list '" + withNul + "' is empty\n"},
         {tooLong, 2, "'" + tooLong + "' at line 2: an entry longer than 65536 bytes\n"},
     };
     for (const Case& c : cases) {
@@ -961,7 +983,7 @@ TEST(CliArchiveTest, AListThatCannotBeReadEndsWithStatus1AfterWhatWasDone) {
             EXPECT_EQ(run.status, 1);
             const Json array = Json::parse(run.out);  // still a whole document
             EXPECT_EQ(array.size(), c.reported);
-            EXPECT_EQ(run.err.rfind("kelvara-report: cannot read the file list " + c.message, 0), 0u) << run.err;
+            EXPECT_EQ(run.err.rfind(c.before + "kelvara-report: cannot read the file list " + c.message, 0), 0u) << run.err;
         }
     }
 }
@@ -1066,13 +1088,13 @@ TEST(CliDepthTest, TheJsonKeysAreTheDocumentedOnes) {
     EXPECT_EQ(first["videoProperties"],
               Json::parse(R"({"displayAspectRatio": "16:9", "fieldsPerFrame": 1, "frameWidth": 320,
                               "frameHeight": 240, "verticalRefreshRate": 25, "videoStandard": 0})"));
-    EXPECT_FALSE(first.contains("bitRate"));
+    EXPECT_TRUE(first["bitRate"].is_null());
     const Json& second = entry["streams"][1];
     EXPECT_TRUE(second["name"].is_null());
     EXPECT_TRUE(second["superIndexEntries"].is_null());
     EXPECT_EQ(second["bitRate"], 128000);
     EXPECT_EQ(second["variableBitRate"], true);
-    EXPECT_FALSE(second.contains("videoProperties"));
+    EXPECT_TRUE(second["videoProperties"].is_null());
     EXPECT_EQ(entry["findings"], Json::array());
 
     // The text report is the same as that of the same streams without any of these chunks.
@@ -1140,7 +1162,7 @@ TEST(CliDepthTest, AnIndexNeverReadIsNullAndTheFactsSayWhyTheyAreIncomplete) {
 
     const Json wholeEntry = Json::parse(RunReport({"--json", whole.path()}).out);
     EXPECT_EQ(wholeEntry["index"]["idx1"], true);
-    EXPECT_FALSE(wholeEntry.contains("factsIncomplete"));
+    EXPECT_TRUE(wholeEntry["factsIncomplete"].is_null());
     const RunResult run = RunReport({"--json", cut.path()});
     EXPECT_EQ(run.status, 0);
     const Json entry = Json::parse(run.out);
@@ -1191,16 +1213,39 @@ TEST(CliCsvTest, PythonsCsvReadsARowPerStreamWithTheJsonsValues) {
     ASSERT_EQ(::pclose(pipe), 0);
     const Json rows = Json::parse(read);
 
-    const std::vector<std::string> header = {"path", "code", "status", "streamCount", "time", "durationSeconds",
-                                             "fileBitRate", "number", "kind", "compression", "company", "catalogue",
-                                             "frameWidth", "frameHeight", "frameRate", "samplingRate", "channels",
-                                             "bitRate", "name"};
+    const std::vector<std::string> header = {
+        "path", "code", "status", "streamCount", "time", "durationSeconds", "fileBitRate", "number", "kind",
+        "compression", "company", "catalogue", "frameWidth", "frameHeight", "frameRate", "samplingRate", "channels",
+        "bitRate", "name", "reason", "fileSize", "handler", "codecTag", "streamSeconds", "bitmapWidth",
+        "bitmapHeight", "findings", "pathBytes"};
+    const std::set<std::string> fileColumns = {"path", "code", "status", "streamCount", "time", "durationSeconds",
+                                               "fileBitRate", "reason", "fileSize", "pathBytes"};
     ASSERT_GE(rows.size(), 1u);
     EXPECT_EQ(rows[0], Json(header));
     // A cell is the JSON value as text; nothing for null or absent.
     auto cell = [](const Json& object, const std::string& key) -> std::string {
-        if (!object.contains(key) || object[key].is_null()) return "";
+        if (!object.is_object() || !object.contains(key) || object[key].is_null()) return "";
         return object[key].is_string() ? object[key].get<std::string>() : object[key].dump();
+    };
+    // The columns that have no key of their own in the JSON, from the keys they are made of.
+    auto derived = [&](const Json& entry, const Json& stream, const std::string& column) -> std::string {
+        if (column == "findings") {
+            std::string ids;
+            if (entry["findings"].is_array()) {
+                for (const Json& finding : entry["findings"]) ids += (ids.empty() ? "" : ";") + finding["code"].get<std::string>();
+            }
+            return ids;
+        }
+        if (stream.is_null()) return "";
+        if (column == "handler") return cell(stream["streamHeader"], "handler");
+        if (column == "codecTag") {
+            return stream["kind"] == "video" ? cell(stream["bitmapHeader"], "compression")
+                                             : cell(stream["waveFormat"], "formatTagHex");
+        }
+        if (column == "streamSeconds") return cell(stream, "durationSeconds");
+        if (column == "bitmapWidth") return cell(stream["bitmapHeader"], "width");
+        if (column == "bitmapHeight") return cell(stream["bitmapHeader"], "height");
+        return cell(stream, column);
     };
     std::size_t at = 1;
     std::size_t entries = 0;
@@ -1208,23 +1253,14 @@ TEST(CliCsvTest, PythonsCsvReadsARowPerStreamWithTheJsonsValues) {
     for (std::string line; std::getline(lines, line); ++entries) {
         const Json entry = Json::parse(line);
         SCOPED_TRACE(entry["path"].get<std::string>());
-        const Json streams = entry.contains("streams") ? entry["streams"] : Json::array();
-        std::string duration;
-        for (const Json& stream : streams) {
-            if (stream["kind"] == "video") {
-                duration = cell(stream, "durationSeconds");
-                break;
-            }
-        }
+        const Json streams = entry["streams"];
         for (std::size_t s = 0; s < std::max<std::size_t>(1, streams.size()); ++s, ++at) {
             ASSERT_LT(at, rows.size());
             const Json& row = rows[at];
             ASSERT_EQ(row.size(), header.size());
             for (std::size_t c = 0; c < header.size(); ++c) {
-                const std::string expected = c == 5   ? duration
-                                             : c < 7 ? cell(entry, header[c])
-                                             : s < streams.size() ? cell(streams[s], header[c])
-                                                                  : "";
+                const std::string expected = fileColumns.count(header[c]) != 0 ? cell(entry, header[c])
+                                             : derived(entry, s < streams.size() ? streams[s] : Json(nullptr), header[c]);
                 EXPECT_EQ(row[c], expected) << header[c];
             }
         }
@@ -1235,6 +1271,348 @@ TEST(CliCsvTest, PythonsCsvReadsARowPerStreamWithTheJsonsValues) {
     EXPECT_NE(read.find("Say \\\"hi\\\", then\\nbye"), std::string::npos);
     EXPECT_NE(csv.out.find("\r\n"), std::string::npos);
     EXPECT_EQ(RunReport({"--csv", "--json", tree.root() + "/a.avi"}).status, 64);
+}
+
+// ---- one shape for every answer, the schema, the CSV's cells --------------------------
+
+// The files of every outcome that the other tests build, each kind once, and the repository's
+// sample files.
+struct OutcomeFiles {
+    TempTree tree;
+    std::vector<std::string> paths;
+
+    OutcomeFiles() {
+        FileLayout depth;  // strn, indx, vprp, odml, INFO and an AVIX
+        samples::StreamLayout video = VideoStream("XVID", 25, 1, 250);
+        video.bitmapWidth = 320, video.bitmapHeight = -240;
+        video.name = "Main video";
+        video.superIndexEntries = 2;
+        video.videoProperties = samples::VideoProperties{};
+        samples::StreamLayout vbr = AudioStream(0x55, 2, 44100);
+        vbr.sampleSize = 0, vbr.blockAlign = 1152, vbr.avgBytesPerSec = 16000;
+        samples::StreamLayout extensible = AudioStream(0xFFFE, 6, 48000);
+        extensible.subFormatTag = 0x0001;
+        depth.streams = {video, vbr, extensible};
+        depth.totalFrames = 250, depth.odmlTotalFrames = 250;
+        depth.info = {{"INAM", "Holiday"}};
+        depth.avixPayloads = {100};
+        FileLayout catalogues;
+        catalogues.streams = {VideoStream("FMP4", 25, 1, 25), VideoStream("QQQQ", 25, 0, 25), AudioStream(0xF1AC, 2, 48000)};
+        FileLayout empty;
+        Bytes cut = samples::BuildAvi(depth);
+        cut.resize(cut.size() - 300);
+        for (const auto& [name, bytes] : std::vector<std::pair<std::string, Bytes>>{
+                 {"two.avi", TwoStreamAvi()}, {"audio.avi", AudioOnlyAvi()}, {"depth.avi", samples::BuildAvi(depth)},
+                 {"catalogues.avi", samples::BuildAvi(catalogues)}, {"empty.avi", samples::BuildAvi(empty)},
+                 {"cut.avi", cut}, {"caf\xE9.avi", AudioOnlyAvi()}, {"wave.avi", WaveFile()},
+                 {"junk.avi", JunkBeforeStreamList()}, {"seek.avi", SeekBeforeStart()}}) {
+            paths.push_back(tree.Add(name, bytes));
+        }
+        paths.push_back(kMissingPath);
+        // And the sample files kept in the repository (the fuzz seeds).
+        std::vector<std::string> samples;
+        for (const auto& entry : std::filesystem::directory_iterator(KELVARA_SAMPLE_CORPUS)) samples.push_back(entry.path());
+        std::sort(samples.begin(), samples.end());
+        paths.insert(paths.end(), samples.begin(), samples.end());
+    }
+};
+
+// A shell command's standard output and exit status.
+RunResult RunCommand(const std::string& command) {
+    RunResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, got);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// Where the published schema is checked: Debian's python3-jsonschema, not whatever python3
+// is first on the PATH.
+constexpr char kDebianPython[] = "/usr/bin/python3";
+
+TEST(CliSchemaTest, EveryObjectOfEveryOutcomeMatchesThePublishedSchema) {
+    const OutcomeFiles files;
+    std::set<std::string> codes;
+    for (const std::vector<std::string>& form : std::vector<std::vector<std::string>>{
+             {"--json-lines"}, {"--json-lines", "--decoders"}, {"--json"}, {"--json", "--decoders"}}) {
+        SCOPED_TRACE(::testing::PrintToString(form));
+        std::vector<std::string> args = form;
+        args.insert(args.end(), files.paths.begin(), files.paths.end());
+        const RunResult run = RunReport(args);
+        EXPECT_EQ(run.status, 4);
+        if (form[0] == "--json-lines") {
+            std::istringstream lines(run.out);
+            for (std::string line; std::getline(lines, line);) codes.insert(Json::parse(line)["code"].get<std::string>());
+        }
+        const TempFile saved(Bytes(run.out.begin(), run.out.end()), ".json");
+        const RunResult check = RunCommand(std::string(kDebianPython) + " " + KELVARA_SCHEMA_VALIDATOR + " " +
+                                           KELVARA_SCHEMA_PATH + " " + saved.path() + " 2>&1");
+        EXPECT_EQ(check.status, 0) << check.out;
+        EXPECT_NE(check.out.find(std::to_string(files.paths.size()) + " objects checked, 0 not matching"),
+                  std::string::npos) << check.out;
+    }
+    EXPECT_EQ(codes, (std::set<std::string>{"ok", "cant-open", "not-avi", "corrupted", "read-error"}));
+}
+
+// A failed file's object has the keys of a good one, in the same order; so has every stream,
+// video or audio. What was never read is null.
+TEST(CliJsonTest, EveryObjectHasEveryKeyInEveryOutcome) {
+    const OutcomeFiles files;
+    std::vector<std::string> args = {"--json-lines"};
+    args.insert(args.end(), files.paths.begin(), files.paths.end());
+    const RunResult run = RunReport(args);
+    std::vector<nlohmann::ordered_json> entries;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) entries.push_back(nlohmann::ordered_json::parse(line));
+    ASSERT_EQ(entries.size(), files.paths.size());
+    auto keysOf = [](const nlohmann::ordered_json& object) {
+        std::vector<std::string> keys;
+        for (const auto& item : object.items()) keys.push_back(item.key());
+        return keys;
+    };
+    const std::vector<std::string> fileKeys = {
+        "path", "pathBytes", "outcome", "code", "status", "reason", "fileSize", "streamCount", "time",
+        "durationSeconds", "mainHeader", "streams", "openDml", "index", "info", "fileBitRate", "factsIncomplete",
+        "findings", "kelvara"};
+    const std::vector<std::string> streamKeys = {
+        "number", "kind", "frameWidth", "frameHeight", "frameRate", "duration", "samplingRate", "channels",
+        "compression", "company", "catalogue", "streamHeader", "bitmapHeader", "waveFormat", "durationSeconds",
+        "name", "superIndexEntries", "videoProperties", "bitRate", "variableBitRate", "decoders"};
+    std::size_t streams = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const nlohmann::ordered_json& entry = entries[i];
+        SCOPED_TRACE(entry.dump());
+        EXPECT_EQ(keysOf(entry), fileKeys);
+        EXPECT_EQ(entry["kelvara"], KELVARA_VERSION);
+        for (const auto& stream : entry["streams"]) {
+            ++streams;
+            EXPECT_EQ(keysOf(stream), streamKeys);
+            const bool video = stream["kind"] == "video";
+            // The other kind's keys are null.
+            const auto others = video ? std::vector<const char*>{"samplingRate", "channels", "waveFormat", "bitRate",
+                                                                 "variableBitRate"}
+                                      : std::vector<const char*>{"frameWidth", "frameHeight", "frameRate", "duration",
+                                                                 "bitmapHeader", "videoProperties"};
+            for (const char* key : others) EXPECT_TRUE(stream[key].is_null()) << key;
+        }
+        if (entry["code"] == "ok") {
+            EXPECT_EQ(entry["fileSize"], std::filesystem::file_size(files.paths[i]));
+            EXPECT_TRUE(entry["findings"].is_array());
+            continue;
+        }
+        EXPECT_EQ(entry["streams"], nlohmann::ordered_json::array());
+        for (const char* key : {"streamCount", "time", "durationSeconds", "mainHeader", "openDml", "index", "info",
+                                "fileBitRate", "factsIncomplete", "findings"}) {
+            EXPECT_TRUE(entry[key].is_null()) << key;
+        }
+        // A file that was opened has its size; one that could not be, or failed a read, none.
+        const bool sized = entry["code"] == "not-avi" || entry["code"] == "corrupted";
+        EXPECT_EQ(entry["fileSize"], sized ? nlohmann::ordered_json(std::filesystem::file_size(files.paths[i]))
+                                           : nlohmann::ordered_json(nullptr));
+    }
+    EXPECT_GE(streams, 8u);
+
+    // The file's running time is its longest stream's, also where there is no video.
+    samples::StreamLayout tenSeconds = AudioStream(0x0001, 2, 44100);
+    tenSeconds.length = 441000;
+    samples::StreamLayout twentySeconds = tenSeconds;
+    twentySeconds.length = 882000;
+    FileLayout audioOnly, audioLonger;
+    audioOnly.streams = {tenSeconds};
+    audioLonger.streams = {VideoStream("XVID", 25, 1, 250), twentySeconds};
+    const RunResult durations = RunReport({"--json-lines", TempFile(samples::BuildAvi(audioOnly)).path(),
+                                           TempFile(samples::BuildAvi(audioLonger)).path()});
+    std::istringstream durationLines(durations.out);
+    std::string first, second;
+    std::getline(durationLines, first);
+    std::getline(durationLines, second);
+    EXPECT_EQ(Json::parse(first)["durationSeconds"], 10.0) << first;
+    EXPECT_TRUE(Json::parse(first)["time"].is_null());
+    EXPECT_EQ(Json::parse(second)["durationSeconds"], 20.0) << second;
+    EXPECT_EQ(Json::parse(second)["time"], "0:00:10");
+}
+
+// The reader says where it stopped, for every way the walk can end in not-AVI or corrupted.
+// The fixed messages, and standard error, stay as they were.
+TEST(CliJsonTest, AReasonSaysWhereTheWalkStoppedAndWhy) {
+    const auto patch32 = [](Bytes bytes, std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
+        return bytes;
+    };
+    const auto patchId = [](Bytes bytes, std::size_t at, const char* id) {
+        std::copy(id, id + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        return bytes;
+    };
+    FileLayout one;
+    one.streams = {VideoStream("XVID", 25, 1, 25)};
+    const Bytes good = samples::BuildAvi(one);  // its stream list begins at byte 88
+    FileLayout twoLists;
+    twoLists.streams = {VideoStream("XVID", 25, 1, 25), AudioStream(0x0001, 2, 44100)};
+    const Bytes two = samples::BuildAvi(twoLists);
+    const Bytes oneOfTwo = samples::Concat(samples::HeaderChain(2, 320, 240), samples::StreamList(VideoStream("XVID", 25, 1, 25)));
+    const std::size_t secondList = 88 + 8 + samples::StreamList(VideoStream("XVID", 25, 1, 25)).size() - 8;
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* code;
+        std::string reason;
+    } cases[] = {
+        {"empty file", {}, "not-avi", "no RIFF header at byte 0 (the file ends at byte 0)"},
+        {"RIFX", patchId(good, 0, "RIFX"), "not-avi", "no RIFF header at byte 0 (found \"RIFX\")"},
+        {"WAVE", WaveFile(), "not-avi", "no AVI form type at byte 8 (found \"WAVE\")"},
+        {"JUNK for hdrl", patchId(good, 12, "JUNK"), "not-avi", "no hdrl list at byte 12 (found \"JUNK\")"},
+        {"movi list first", patchId(good, 20, "movi"), "not-avi", "no hdrl list at byte 12 (found a \"movi\" list)"},
+        {"cut in the chain", Bytes(good.begin(), good.begin() + 22), "not-avi",
+         "no hdrl list at byte 12 (the file ends at byte 22)"},
+        {"no avih", patchId(good, 24, "avix"), "not-avi", "no avih main header at byte 24 (found \"avix\")"},
+        {"negative count", patch32(good, 32 + 24, 0xFFFFFFFD), "corrupted", "a stream count of -3 in the main header"},
+        {"JUNK for strl", JunkBeforeStreamList(), "corrupted", "no stream list for stream 1 at byte 88 (found \"JUNK\")"},
+        {"second list missing", patchId(two, secondList, "JUNK"), "corrupted",
+         "no stream list for stream 2 at byte " + std::to_string(secondList) + " (found \"JUNK\")"},
+        {"negative list size", patch32(good, 92, 0x80000000), "corrupted",
+         "the stream list of stream 1 at byte 88 has a negative size (-2147483648)"},
+        {"strh leading back", patch32(good, 104, 0xFFFFFF00), "corrupted",
+         "the \"strh\" chunk of stream 1 at byte 100 has a size (-256) that leads the walk back"},
+        {"two streams counted, one there", oneOfTwo, "corrupted",
+         "no stream list for stream 2 at byte " + std::to_string(oneOfTwo.size()) + " (the file ends at byte " +
+             std::to_string(oneOfTwo.size()) + ")"},
+    };
+    TempTree tree;
+    std::vector<std::string> args = {"--json-lines"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) args.push_back(tree.Add(std::to_string(i) + ".avi", cases[i].bytes));
+    const RunResult run = RunReport(args);
+    std::istringstream lines(run.out);
+    std::size_t i = 0;
+    for (std::string line; std::getline(lines, line) && i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const Json entry = Json::parse(line);
+        EXPECT_EQ(entry["code"], cases[i].code);
+        EXPECT_EQ(entry["reason"], cases[i].reason);
+        const std::string message = entry["outcome"];
+        EXPECT_NE(run.err.find(args[i + 1] + ": " + message + "\n"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(i, std::size(cases));
+    EXPECT_EQ(run.err.find(" at byte "), std::string::npos) << run.err;
+}
+
+// Spreadsheets run a cell that starts like a formula; text from a file or its name must not.
+TEST(CliCsvTest, FormulaLikeTextIsDefusedAndNumbersAreNot) {
+    const struct {
+        std::string name;  // a stream's strn
+        std::string cell;  // as the CSV writes it
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+1", "'+1"}, {"-1", "'-1"}, {"@SUM(A1)", "'@SUM(A1)"}, {"\tx", "'\tx"}, {"\rx", "\"'\rx\""},
+        {"a=b", "a=b"}, {" =x", " =x"}, {"'quoted", "'quoted"},
+    };
+    TempTree tree;
+    std::vector<std::string> args = {"--csv", "--fields=name,bitmapHeight,handler,kind"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        FileLayout layout;
+        samples::StreamLayout video = VideoStream("-XYZ", 25, 1, 25);
+        video.name = cases[i].name;
+        video.bitmapWidth = 320, video.bitmapHeight = -240;  // top-down: a negative number stays a number
+        layout.streams = {video};
+        args.push_back(tree.Add(std::to_string(i) + ".avi", samples::BuildAvi(layout)));
+    }
+    const RunResult run = RunReport(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected = "name,bitmapHeight,handler,kind\r\n";
+    for (const auto& c : cases) expected += c.cell + ",-240,'-XYZ,video\r\n";
+    EXPECT_EQ(run.out, expected);
+}
+
+// The new columns of a row, with --fields choosing them, and --decoders adding two more.
+TEST(CliCsvTest, TheColumnsAnArchiveNeedsAndThoseFieldsChoose) {
+    TempTree tree;
+    FileLayout layout;
+    samples::StreamLayout video = VideoStream("DIV3", 25, 1, 250);
+    video.bitmapWidth = 640, video.bitmapHeight = 480;  // not the main header's 320x240
+    samples::StreamLayout surround = AudioStream(0xFFFE, 6, 48000);
+    surround.subFormatTag = 0x2000;
+    layout.streams = {video, surround};
+    const std::string clip = tree.Add("clip.avi", samples::BuildAvi(layout));
+    const std::string latin1 = tree.Add("caf\xE9.avi", WaveFile());
+    const std::string fields = "--fields=handler,codecTag,streamSeconds,bitmapWidth,bitmapHeight,findings,fileSize,"
+                               "reason,pathBytes,durationSeconds";
+    const RunResult run = RunReport({"--csv", fields, clip, latin1});
+    EXPECT_EQ(run.status, 2);
+    const std::string size = std::to_string(std::filesystem::file_size(clip));
+    const std::string pathBytes = Json::parse(RunReport({"--json", latin1}).out)["pathBytes"];
+    EXPECT_EQ(run.out, "handler,codecTag,streamSeconds,bitmapWidth,bitmapHeight,findings,fileSize,reason,pathBytes,"
+                       "durationSeconds\r\n"
+                       "DIV3,DIV3,10.0,640,480,frame-size-mismatch," + size + ",,,10.0\r\n"
+                       "\\x00\\x00\\x00\\x00,0x2000,0.0,,,frame-size-mismatch," + size + ",,,10.0\r\n"
+                       ",,,,,,12,\"no AVI form type at byte 8 (found \"\"WAVE\"\")\"," + pathBytes + ",\r\n");
+
+    // --decoders adds whether each stream plays, and which decoders would play it.
+    const RunResult decoders = RunReport({"--csv", "--decoders", clip});
+    std::istringstream rows(decoders.out);
+    std::string header, videoRow, audioRow;
+    std::getline(rows, header), std::getline(rows, videoRow), std::getline(rows, audioRow);
+    EXPECT_EQ(header.substr(header.size() - std::string(",pathBytes,playable,decoders\r").size()),
+              ",pathBytes,playable,decoders\r");
+    for (const std::string& row : {videoRow, audioRow}) {
+        const std::size_t comma = row.rfind(',');
+        const std::size_t before = row.rfind(',', comma - 1);
+        const std::string playable = row.substr(before + 1, comma - before - 1);
+        EXPECT_TRUE(playable == "true" || playable == "false") << row;
+    }
+}
+
+// The JSON lines' --fields: the keys asked for, in that order; streams.KEY keeps KEY of each
+// stream, and "streams" is there (empty for a failed file) wherever such a key is asked.
+TEST(CliJsonTest, FieldsChooseAndOrderTheKeysOfEachLine) {
+    TempFile two(TwoStreamAvi());
+    TempFile wave(WaveFile());
+    const RunResult run = RunReport({"--json-lines", "--fields=streams.kind,code,streams.compression,fileSize", two.path(),
+                                     wave.path()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "{\"streams\":[{\"kind\":\"video\",\"compression\":\"Intel Indeo Video 5.0\"},"
+                       "{\"kind\":\"audio\",\"compression\":\"Microsoft PCM Format\"}],\"code\":\"ok\",\"fileSize\":" +
+                           std::to_string(std::filesystem::file_size(two.path())) + "}\n"
+                       "{\"streams\":[],\"code\":\"not-avi\",\"fileSize\":12}\n");
+}
+
+// An empty entry names its place and the run goes on; an endless source of them ends.
+TEST(CliArchiveTest, EmptyEntriesAreErrorsAndAnEndlessRunOfThemEnds) {
+    TempTree tree;
+    const std::string two = tree.Add("two.avi", samples::TwoStreamExampleAvi());
+    const std::string text = two + "\n\n" + two + "\n";
+    const std::string list = tree.Add("list", Bytes(text.begin(), text.end()));
+    const RunResult run = RunReport({"--json-lines", "--files-from", list});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(JsonPaths(run.out), (std::vector<std::string>{two, two}));
+    EXPECT_EQ(run.err, "kelvara-report: line 2 of the file list '" + list + "' is empty\n");
+
+    RunOptions bounded;
+    bounded.alarmSeconds = 60;
+    bounded.stdinPath = "/dev/zero";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-0", "--files-from=/dev/zero"}, {"-0", "--json", "--files-from=-"}, {"--files-from=/dev/zero"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const RunResult endless = RunReport(args, bounded);
+        EXPECT_EQ(endless.status, 1);
+        const bool lines = args[0] != "-0";
+        if (lines) {
+            // Without -0 it is one endless line of NULs: refused at its length.
+            EXPECT_EQ(endless.err, "kelvara-report: cannot read the file list '/dev/zero' at line 1: an entry longer "
+                                   "than 65536 bytes\n");
+            continue;
+        }
+        EXPECT_EQ(Count(endless.err, " is empty\n"), 999u);
+        const std::string last = endless.err.substr(endless.err.rfind("kelvara-report: "));
+        EXPECT_EQ(last.find("kelvara-report: cannot read the file list '"), 0u) << last;
+        EXPECT_NE(last.find("' at entry 1000: 1000 empty entries in a row\n"), std::string::npos) << last;
+    }
+    // A newline list of nothing but empty lines ends the same way.
+    const std::string blank = tree.Add("blank", Bytes(5000, '\n'));
+    const RunResult blanks = RunReport({"--files-from", blank}, bounded);
+    EXPECT_EQ(blanks.status, 1);
+    EXPECT_NE(blanks.err.find("' at line 1000: 1000 empty entries in a row\n"), std::string::npos);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(DecodersCliTest, JsonAnswersPerStreamUnderItsNamesAndTheReportStaysTheSam
     EXPECT_EQ(withJson["findings"], Json::array());
 
     // Nothing else moves.
-    for (Json& stream : withJson["streams"]) stream.erase("decoders");
+    for (Json& stream : withJson["streams"]) stream["decoders"] = nullptr;
     EXPECT_EQ(withJson, withoutJson);
     EXPECT_EQ(RunReport({"--decoders", file}).out, RunReport({file}).out);
 }
@@ -266,7 +266,7 @@ TEST_F(DecodersCliTest, WithoutItsModuleEachFamilySaysWhatIsMissing) {
         EXPECT_EQ(div3["playable"], false);
         EXPECT_EQ(json["streams"][2]["decoders"]["playable"], true);  // PCM needs nothing
         EXPECT_EQ(json["findings"], Json::array());                    // nothing is known to be missing
-        for (Json& stream : json["streams"]) stream.erase("decoders");
+        for (Json& stream : json["streams"]) stream["decoders"] = nullptr;
         EXPECT_EQ(json, Json::parse(reference.out));
 
         const ToolRun details = RunProgram(program.string(), {"--details", "--decoders", file});
@@ -354,7 +354,7 @@ TEST_F(DecodersCliTest, WithoutALibraryTheAnswerNamesIt) {
             EXPECT_NE(div3["gstreamer"]["unavailable"].get<std::string>().find(name), std::string::npos) << div3;
         }
         EXPECT_NE(div3["ffmpeg"]["unavailable"].get<std::string>().find(name), std::string::npos) << div3;
-        for (Json& stream : json["streams"]) stream.erase("decoders");
+        for (Json& stream : json["streams"]) stream["decoders"] = nullptr;
         EXPECT_EQ(json, reference);
     }
 }

@@ -138,10 +138,12 @@ TEST(LibraryTest, EveryOutcomeIsAValueAndEveryAnswerIsTheTools) {
             EXPECT_NE(inspection.json().find("\"outcome\": \"" + *inspection.message() + "\""), std::string::npos);
         }
         EXPECT_EQ(inspection.json(), RunTool("--json " + path).out);
-        // Without the flag, the outcome alone.
+        // Without the flag every key is still there; what only the depth walk reads is null.
         const Inspection plain(kelvara_inspect_path(path.c_str(), 0));
         EXPECT_EQ(plain.outcome(), outcome);
-        EXPECT_EQ(plain.json().find("\"streamCount\""), std::string::npos);
+        EXPECT_NE(plain.json().find("\"streamCount\": "), std::string::npos);
+        EXPECT_NE(plain.json().find("\"index\": null"), std::string::npos);
+        EXPECT_NE(plain.json().find("\"findings\": null"), std::string::npos);
         EXPECT_NE(plain.json().find("\"status\": " + std::to_string(outcome)), std::string::npos);
     }
     EXPECT_NE(RunTool("--version").out.find(kelvara_version()), std::string::npos);

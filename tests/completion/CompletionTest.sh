@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs kelvara-report's bash completion on typed command lines and checks what it offers.
-# Usage: CompletionTest.sh COMPLETION_FILE
+# Usage: CompletionTest.sh COMPLETION_FILE [KELVARA_REPORT]
 set -uo pipefail
 source "$1"
+report=${2:+$(realpath "$2")}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" && mkdir sub && touch a.avi b.AVI c.txt list 'sub/my video.avi' 'sub/my notes.txt'
@@ -46,6 +47,18 @@ expect 'kelvara-report --ti' '--timeout='
 expect 'kelvara-report --con' '--connect-timeout='
 expect 'kelvara-report --timeout=' ''
 expect 'kelvara-report --connect-timeout ' ''
+expect 'kelvara-report --fie' '--fields='
+expect 'kelvara-report --csv --fields=path,code,stream' 'path,code,streamCount path,code,streamSeconds'
+expect 'kelvara-report --json-lines --fields streams.b' 'streams.bitRate streams.bitmapHeader'
+
+# The names --fields offers are the ones the program takes, for each form.
+if [ -n "$report" ]; then
+    for form in --csv --json-lines; do
+        valid=$("$report" "$form" --fields=- a.avi 2>&1 | sed -n 's/.*valid fields are: //p' | tr ' ' '\n' | sort | paste -sd' ')
+        [ -n "$valid" ] || { echo "no valid fields from $report $form" >&2; failures=$((failures + 1)); }
+        expect "kelvara-report $form --fields=" "$valid"
+    done
+fi
 
 # A name with a space is one candidate, not two.
 got=$(complete_line 'kelvara-report sub/my')

@@ -46,7 +46,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 has_files "$lib_deb" "./usr/lib/$multiarch/libkelvara.so.1" "./usr/lib/$multiarch/libkelvara.so.$version"
 has_files "$dev_deb" ./usr/include/kelvara/kelvara.h "./usr/lib/$multiarch/libkelvara.so" \
   "./usr/lib/$multiarch/pkgconfig/kelvara.pc" "./usr/lib/$multiarch/cmake/Kelvara/KelvaraConfig.cmake" \
-  ./usr/share/man/man3/kelvara.3.gz
+  ./usr/share/man/man3/kelvara.3.gz ./usr/share/kelvara/kelvara-report.schema.json
 has_files "$python_deb" ./usr/lib/python3/dist-packages/kelvara/__init__.py \
   ./usr/lib/python3/dist-packages/kelvara/__init__.pyi ./usr/lib/python3/dist-packages/kelvara/py.typed
 grep -qE '/dist-packages/kelvara/_kelvara\.cpython-[0-9]+-[^/]*\.so$' <<<"$(files_of "$python_deb")" ||
