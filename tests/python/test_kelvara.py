@@ -67,6 +67,9 @@ class ReadOnlyFile(io.RawIOBase):
 
     readinto = None
 
+    def seekable(self):
+        return True
+
 
 @pytest.mark.parametrize("form", ["str", "bytes path", "PathLike", "bytes data", "bytearray", "mmap",
                                   "open()", "read() only", "zip stored", "zip deflated",
