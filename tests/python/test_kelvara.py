@@ -409,3 +409,117 @@ def test_table_and_to_pandas_give_the_cells_of_csv(samples, outcome_files, tmp_p
     assert str(frame["path"].dtype) == "string"
     for index, row in enumerate(rows):
         assert {k: (None if pandas.isna(v) else v) for k, v in frame.iloc[index].items()} == row
+
+
+class Spy:
+    """Records each call of a file object's seek and the bytes it gives, and passes them on."""
+
+    def __init__(self, member):
+        self.seeks, self.given = [], 0
+        seek, read = member.seek, member.read
+
+        def spy_seek(offset, whence=io.SEEK_SET):
+            self.seeks.append(whence)
+            return seek(offset, whence)
+
+        def spy_read(size=-1):
+            chunk = read(size)
+            self.given += len(chunk)
+            return chunk
+
+        member.seek, member.read = spy_seek, spy_read
+
+
+@pytest.mark.parametrize("archive", ["zip", "tar"])
+def test_members_are_sized_without_a_seek_to_their_end(samples, tmp_path, archive):
+    path = samples["payload.avi"]
+    if archive == "zip":
+        with zipfile.ZipFile(tmp_path / "a.zip", "w", zipfile.ZIP_DEFLATED) as z:
+            z.write(path, "clip.avi")
+        opened = zipfile.ZipFile(tmp_path / "a.zip")
+        member = opened.open("clip.avi")
+    else:
+        with tarfile.open(tmp_path / "a.tar", "w") as t:
+            t.add(path, "clip.avi")
+        opened = tarfile.open(tmp_path / "a.tar")
+        member = opened.extractfile("clip.avi")
+    with opened, member:
+        member.read(7)
+        spy = Spy(member)
+        result = kelvara.inspect(member, facts=False)
+        assert io.SEEK_END not in spy.seeks
+        assert member.tell() == 7  # the caller's position, back
+        assert spy.given < 4096  # the header, not the whole member
+        assert result.report == run_report(path).stdout.decode()
+        assert without_path(kelvara.inspect(member).facts, "") == without_path(report_json(path)[1], path)
+
+
+def pipe_of(data):
+    """A pipe's reading end, with a thread writing `data` into it: a file object that cannot seek."""
+    read_end, write_end = os.pipe()
+
+    def write():
+        with open(write_end, "wb") as f:
+            try:
+                f.write(data)
+            except BrokenPipeError:
+                pass
+
+    writer = concurrent.futures.ThreadPoolExecutor(1)
+    writer.submit(write)
+    writer.shutdown(wait=False)
+    return open(read_end, "rb", buffering=0)
+
+
+class ForwardOnly(io.RawIOBase):
+    """A forward-only stream that counts what it gave."""
+
+    def __init__(self, data):
+        self._data, self._at = data, 0
+
+    def readable(self):
+        return True
+
+    def readinto(self, buffer):
+        chunk = self._data[self._at:self._at + len(buffer)]
+        buffer[:len(chunk)] = chunk
+        self._at += len(chunk)
+        return len(chunk)
+
+
+def test_a_file_object_that_cannot_seek_is_read_forward(samples, tmp_path):
+    small = samples["two.avi"]
+    with pipe_of(read(small)) as f:
+        assert without_path(kelvara.inspect(f).facts, "") == without_path(report_json(small)[1], small)
+    big = tmp_path / "big.avi"
+    subprocess.run([os.environ.get("KELVARA_MAKE_SAMPLE", "make-sample-avi"), "--payload", str(6 << 20), str(big)],
+                   check=True)
+    expected = report_json(str(big))[1]
+    with pipe_of(read(big)) as f:
+        result = kelvara.inspect(f)
+    assert result.report == run_report(str(big)).stdout.decode()
+    # The index lies past what a forward-only read holds: that fact stays null, and says why.
+    assert result.facts["factsIncomplete"] == "not-seekable" and expected.get("factsIncomplete") is None
+    assert result.facts["index"]["idx1"] is None and expected["index"]["idx1"] is True
+    assert result.facts["streams"] == expected["streams"]
+    # With its size given, only the bytes the walk needs are read.
+    stream = ForwardOnly(read(big))
+    assert kelvara.inspect(stream, size=big.stat().st_size).report == result.report
+    assert stream._at <= 4 << 20
+
+
+def test_a_buffer_lent_to_readinto_may_be_kept(samples):
+    class Keeper(io.BytesIO):
+        kept = []
+
+        def readinto(self, buffer):
+            self.kept.append(memoryview(buffer))  # kept past the call, as a careless reader might
+            return super().readinto(buffer)
+
+    path = samples["two.avi"]
+    with Keeper(read(path)) as f:
+        result = kelvara.inspect(f)
+    assert Keeper.kept and result.report == run_report(path).stdout.decode()
+    for view in Keeper.kept:
+        view[:4] = b"gone"  # our buffer, not the library's: nothing of the inspection changes
+    assert result.report == run_report(path).stdout.decode()
