@@ -166,6 +166,25 @@ static PyObject *make_streams(const kelvara_inspection *inspection) {
     return list;
 }
 
+/* Each stream's bitmap header size as (width, height), None where it has none: for the table's
+ * columns, beside the streams. */
+static PyObject *make_bitmaps(const kelvara_inspection *inspection) {
+    const size_t count = kelvara_stream_count(inspection);
+    PyObject *list = PyList_New((Py_ssize_t)count);
+    if (list == NULL) return NULL;
+    for (size_t i = 0; i < count; ++i) {
+        int32_t width = 0, height = 0;
+        PyObject *size = kelvara_stream_bitmap_size(inspection, i, &width, &height) ? Py_BuildValue("(ii)", (int)width, (int)height)
+                                                                                   : (Py_INCREF(Py_None), Py_None);
+        if (size == NULL) {
+            Py_DECREF(list);
+            return NULL;
+        }
+        PyList_SET_ITEM(list, (Py_ssize_t)i, size);
+    }
+    return list;
+}
+
 static PyObject *make_findings(const kelvara_inspection *inspection) {
     const size_t count = kelvara_finding_count(inspection);
     PyObject *list = PyList_New((Py_ssize_t)count);
@@ -227,7 +246,8 @@ static PyTypeObject HandleType = {
 };
 
 /* The inspection as the tuple Inspection is made from: (outcome, message, reason, report, handle,
- * streams, path, seconds, findings, file size, declared stream count, time, bit rate). Every value
+ * streams, path, seconds, findings, file size, declared stream count, time, bit rate, bitmap sizes).
+ * Every value
  * is copied now; the handle owns the inspection, for its JSON. */
 static PyObject *take_inspection(kelvara_inspection *inspection) {
     if (inspection == NULL) return PyErr_NoMemory();
@@ -240,13 +260,14 @@ static PyObject *take_inspection(kelvara_inspection *inspection) {
     const char *path = kelvara_path(inspection);
     const int64_t size = kelvara_file_size(inspection), declared = kelvara_declared_stream_count(inspection);
     const int64_t bit_rate = kelvara_bit_rate(inspection);
-    return Py_BuildValue("(iNNNNNNNNNNNN)", (int)kelvara_outcome_of(inspection),
+    return Py_BuildValue("(iNNNNNNNNNNNNN)", (int)kelvara_outcome_of(inspection),
                          text_or_none(kelvara_message(inspection)), text_or_none(kelvara_reason(inspection)),
                          text_or_none(kelvara_report_text(inspection)), (PyObject *)handle,
                          make_streams(inspection), text_or_none(path != NULL && *path != '\0' ? path : NULL),
                          float_or_none(kelvara_seconds(inspection)), make_findings(inspection),
                          int_or_none(size >= 0, size), int_or_none(declared >= 0, declared),
-                         text_or_none(kelvara_time(inspection)), int_or_none(bit_rate >= 0, bit_rate));
+                         text_or_none(kelvara_time(inspection)), int_or_none(bit_rate >= 0, bit_rate),
+                         make_bitmaps(inspection));
 }
 
 static PyObject *inspect_path(PyObject *self, PyObject *args) {
@@ -260,6 +281,58 @@ static PyObject *inspect_path(PyObject *self, PyObject *args) {
     Py_END_ALLOW_THREADS
     Py_DECREF(path);
     return take_inspection(inspection);
+}
+
+/* Many paths in one call: the GIL is released once for all their walks, so that threads that
+ * each take a batch spend their time walking, not handing the GIL about. */
+static PyObject *inspect_paths(PyObject *self, PyObject *args) {
+    (void)self;
+    PyObject *sequence = NULL;
+    unsigned flags = 0;
+    if (!PyArg_ParseTuple(args, "OI", &sequence, &flags)) return NULL;
+    PyObject *items = PySequence_Fast(sequence, "inspect_paths needs a sequence of paths");
+    if (items == NULL) return NULL;
+    const Py_ssize_t count = PySequence_Fast_GET_SIZE(items);
+    PyObject **names = PyMem_Calloc((size_t)count + 1, sizeof *names);
+    kelvara_inspection **inspections = PyMem_Calloc((size_t)count + 1, sizeof *inspections);
+    PyObject *results = NULL;
+    if (names == NULL || inspections == NULL) {
+        PyErr_NoMemory();
+        goto done;
+    }
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        if (!PyUnicode_FSConverter(PySequence_Fast_GET_ITEM(items, i), &names[i])) goto done;
+    }
+    Py_BEGIN_ALLOW_THREADS
+    for (Py_ssize_t i = 0; i < count; ++i) inspections[i] = kelvara_inspect_path(PyBytes_AS_STRING(names[i]), flags);
+    Py_END_ALLOW_THREADS
+    results = PyList_New(count);
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        /* take_inspection owns the inspection from here, whatever becomes of the list. */
+        kelvara_inspection *inspection = inspections[i];
+        inspections[i] = NULL;
+        if (results == NULL) {
+            kelvara_free(inspection);
+            continue;
+        }
+        PyObject *answer = take_inspection(inspection);
+        if (answer == NULL) {
+            Py_CLEAR(results);
+            continue;
+        }
+        PyList_SET_ITEM(results, i, answer);
+    }
+done:
+    if (names != NULL) {
+        for (Py_ssize_t i = 0; i < count; ++i) Py_XDECREF(names[i]);
+    }
+    if (inspections != NULL) {
+        for (Py_ssize_t i = 0; i < count; ++i) kelvara_free(inspections[i]);
+    }
+    PyMem_Free(names);
+    PyMem_Free(inspections);
+    Py_DECREF(items);
+    return results;
 }
 
 static PyObject *inspect_buffer(PyObject *self, PyObject *args) {
@@ -461,6 +534,7 @@ static PyObject *version(PyObject *self, PyObject *unused) {
 
 static PyMethodDef methods[] = {
     {"inspect_path", inspect_path, METH_VARARGS, "inspect_path(path, flags) -> the inspection's tuple"},
+    {"inspect_paths", inspect_paths, METH_VARARGS, "inspect_paths(paths, flags) -> a list of the inspections' tuples"},
     {"inspect_buffer", inspect_buffer, METH_VARARGS, "inspect_buffer(data, flags) -> the inspection's tuple"},
     {"inspect_file", inspect_file, METH_VARARGS,
      "inspect_file(file, size, use_readinto, flags, head, cap, raise_errors) -> (the inspection's tuple, refused, error)"},

@@ -83,10 +83,11 @@ class Inspection:
     """
 
     __slots__ = ("outcome", "message", "reason", "report", "path", "streams", "seconds", "findings",
-                 "_file_size", "_declared", "_time", "_bit_rate", "_handle", "_json", "_facts", "_not_seekable")
+                 "_file_size", "_declared", "_time", "_bit_rate", "_bitmaps", "_handle", "_json", "_facts",
+                 "_not_seekable")
 
     def __init__(self, outcome, message, reason, report, handle, streams, path, seconds, findings,
-                 file_size, declared, time, bit_rate, not_seekable=False):
+                 file_size, declared, time, bit_rate, bitmaps, not_seekable=False):
         self.outcome = _OUTCOMES[outcome]
         self.message = message
         self.reason = reason
@@ -100,6 +101,7 @@ class Inspection:
         self._declared = declared
         self._time = time
         self._bit_rate = bit_rate
+        self._bitmaps = bitmaps
         self._json = None
         self._facts = None
         self._not_seekable = not_seekable
@@ -314,9 +316,38 @@ def _jobs(jobs):
     return jobs
 
 
-def _inspect_quietly(source, facts):
-    # A file object that raises is this file's read error, not the end of the scan.
-    return _inspect(source, facts, raise_errors=False)[0]
+# Sources handed to a thread at a time: enough that handing them over costs little beside the
+# walks, few enough that answers come soon.
+_BATCH = 32
+
+
+def _inspect_batch(batch, facts):
+    flags = _kelvara.FACTS if facts else 0
+    answers = []
+    paths = []
+    for source in batch + [None]:
+        if source is not None and _is_path(source):
+            paths.append(source)
+            continue
+        if paths:
+            # Consecutive paths walk together, with the GIL released once.
+            answers.extend(Inspection(*answer) for answer in _kelvara.inspect_paths(paths, flags))
+            paths = []
+        if source is not None:
+            # A file object that raises is this file's read error, not the end of the scan.
+            answers.append(_inspect(source, facts, raise_errors=False)[0])
+    return answers
+
+
+def _batches(items):
+    batch = []
+    for item in items:
+        batch.append(item)
+        if len(batch) == _BATCH:
+            yield batch
+            batch = []
+    if batch:
+        yield batch
 
 
 def scan(sources, jobs=None, facts=True):
@@ -325,25 +356,25 @@ def scan(sources, jobs=None, facts=True):
     sources is a path, a folder (walked for *.avi files in any case, into sub-folders, as
     kelvara-report -r walks it), a bytes-like object or a file object, or an iterable of these.
     jobs threads inspect at once (None: one per processor); the GIL is released while a file is
-    walked. Only a few files per thread are ever in flight, so a folder of millions of files is
-    answered as it is walked. A file that fails, a file object that raises included, is an
-    Inspection with its outcome, never an exception.
+    walked. Only a few dozen files per thread are ever in flight, so a folder of millions of files
+    is answered as it is walked. A file that fails, a file object that raises included, is an
+    Inspection with its outcome, never an exception. facts as inspect().
     """
     jobs = _jobs(jobs)
-    items = _sources(sources)
+    batches = _batches(_sources(sources))
     if jobs == 1:
-        for source in items:
-            yield _inspect_quietly(source, facts)
+        for batch in batches:
+            yield from _inspect_batch(batch, facts)
         return
     window = _collections.deque()
     with _futures.ThreadPoolExecutor(jobs) as pool:
         try:
-            for source in items:
-                window.append(pool.submit(_inspect_quietly, source, facts))
-                if len(window) >= 4 * jobs:
-                    yield window.popleft().result()
+            for batch in batches:
+                window.append(pool.submit(_inspect_batch, batch, facts))
+                if len(window) >= 2 * jobs:
+                    yield from window.popleft().result()
             while window:
-                yield window.popleft().result()
+                yield from window.popleft().result()
         finally:
             for future in window:
                 future.cancel()
@@ -369,56 +400,34 @@ def _path_cells(inspection):
 
 
 def _rows(inspection):
+    """The table's rows for one inspection, as tuples in the order of _COLUMNS."""
     path, path_bytes = _path_cells(inspection)
-    ok = inspection.outcome is Outcome.OK
-    file_cells = {
-        "path": path, "code": inspection.outcome.code, "status": int(inspection.outcome),
-        "streamCount": inspection._declared, "time": inspection._time, "durationSeconds": inspection.seconds,
-        "fileBitRate": inspection._bit_rate,
-    }
-    tail = {"reason": inspection.reason, "fileSize": inspection._file_size}
-    last = {"findings": ";".join(f.id for f in inspection.findings) if ok else None, "pathBytes": path_bytes}
+    outcome = inspection.outcome
+    ok = outcome is Outcome.OK
+    head = (path, outcome.code, int(outcome), inspection._declared, inspection._time, inspection.seconds,
+            inspection._bit_rate)
+    middle = (inspection.reason, inspection._file_size)
+    last = (";".join(f.id for f in inspection.findings) if ok else None, path_bytes)
     if not inspection.streams:
-        empty = dict.fromkeys(_COLUMNS)
-        empty.update(file_cells)
-        empty.update(tail)
-        empty.update(last)
-        return [empty]
+        return [head + (None,) * 12 + middle + (None,) * 5 + last]
     rows = []
-    bitmaps = None
-    for stream in inspection.streams:
-        video = stream.kind == "video"
-        if video and bitmaps is None:
-            # The bitmap header's own size is not among a Stream's values: it comes from the facts.
-            bitmaps = {entry["number"]: entry.get("bitmapHeader") for entry in inspection.facts["streams"]}
-        bitmap = bitmaps.get(stream.number) if video else None
-        row = dict(file_cells)
-        row.update({
-            "number": stream.number, "kind": stream.kind, "compression": stream.codec_name,
-            "company": stream.codec_company, "catalogue": stream.catalogue, "frameWidth": stream.width,
-            "frameHeight": stream.height, "frameRate": stream.fps, "samplingRate": stream.sample_rate,
-            "channels": stream.channels, "bitRate": stream.bit_rate, "name": stream.name,
-        })
-        row.update(tail)
-        row.update({
-            "handler": stream.handler,
-            "codecTag": stream.codec_tag if video else f"0x{stream.codec_tag:04X}",
-            "streamSeconds": stream.seconds,
-            "bitmapWidth": bitmap["width"] if bitmap else None,
-            "bitmapHeight": bitmap["height"] if bitmap else None,
-        })
-        row.update(last)
-        rows.append(row)
+    for s, bitmap in zip(inspection.streams, inspection._bitmaps):
+        video = s.kind == "video"
+        bitmap = bitmap or (None, None)
+        rows.append(head + (s.number, s.kind, s.codec_name, s.codec_company, s.catalogue, s.width, s.height, s.fps,
+                            s.sample_rate, s.channels, s.bit_rate, s.name)
+                    + middle + (s.handler, s.codec_tag if video else f"0x{s.codec_tag:04X}", s.seconds) + bitmap
+                    + last)
     return rows
 
 
 def table(sources, jobs=None):
     """A list of dicts, one per stream (one for a file without streams), keyed by kelvara-report
-    --csv's columns in its order; None where the CSV cell is empty. sources and jobs as scan()."""
-    rows = []
-    for inspection in scan(sources, jobs):
-        rows.extend(_rows(inspection))
-    return rows
+    --csv's columns in its order; None where the CSV cell is empty. sources and jobs as scan().
+
+    The values are the typed ones (int, float, str), not the CSV's text; a text cell is as the
+    file has it, without the CSV's leading ' for a spreadsheet formula."""
+    return [dict(zip(_COLUMNS, row)) for inspection in scan(sources, jobs) for row in _rows(inspection)]
 
 
 _DTYPES = {
@@ -435,12 +444,29 @@ _DTYPES = {
 def to_pandas(sources, jobs=None):
     """table() as a pandas DataFrame, with nullable dtypes: Int64 for counts, sizes and rates,
     Float64, string, and category for kind and code. pandas is imported here, not before."""
+    import numpy
     import pandas
 
-    rows = table(sources, jobs)
-    columns = {name: [row[name] for row in rows] for name in _COLUMNS}
-    return pandas.DataFrame({name: pandas.array(values, dtype=_DTYPES[name]) for name, values in columns.items()},
-                            columns=list(_COLUMNS))
+    rows = [row for inspection in scan(sources, jobs) for row in _rows(inspection)]
+    columns = list(zip(*rows)) if rows else [()] * len(_COLUMNS)
+    frame = {}
+    for name, values in zip(_COLUMNS, columns):
+        dtype = _DTYPES[name]
+        # Built from arrays and masks: pandas.array() of a list checks each value, and costs more
+        # than the inspections themselves.
+        if dtype in ("Int64", "Float64"):
+            mask = numpy.fromiter((value is None for value in values), bool, len(values))
+            numbers = numpy.array([0 if value is None else value for value in values],
+                                  numpy.int64 if dtype == "Int64" else numpy.float64)
+            array = (pandas.arrays.IntegerArray if dtype == "Int64" else pandas.arrays.FloatingArray)(numbers, mask)
+        elif dtype == "string":
+            objects = numpy.array(values, dtype=object)
+            objects[objects == None] = pandas.NA  # noqa: E711 (an element-wise test)
+            array = pandas.arrays.StringArray(objects)
+        else:
+            array = pandas.Categorical(values)
+        frame[name] = array
+    return pandas.DataFrame(frame, columns=list(_COLUMNS))
 
 
 def __dir__():
