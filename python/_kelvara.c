@@ -3,6 +3,7 @@
  * that lays out the JSON only when Python asks for it. */
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <structmember.h>
 #include <structseq.h>
 
 #include <kelvara/kelvara.h>
@@ -245,29 +246,119 @@ static PyTypeObject HandleType = {
     .tp_methods = handle_methods,
 };
 
-/* The inspection as the tuple Inspection is made from: (outcome, message, reason, report, handle,
- * streams, path, seconds, findings, file size, declared stream count, time, bit rate, bitmap sizes).
- * Every value
- * is copied now; the handle owns the inspection, for its JSON. */
+/* The base of kelvara.Inspection: every value of an inspection, copied when it is made, and the
+ * handle for its JSON. The Python half subclasses it (for .json, .facts and repr) and registers
+ * that class and the Outcome members, so that an inspection is made here in one step. */
+typedef struct {
+    PyObject_HEAD
+    PyObject *outcome, *message, *reason, *report, *path, *streams, *seconds, *findings;
+    PyObject *file_size, *declared, *time, *bit_rate, *bitmaps;
+    PyObject *handle, *json, *facts;
+    char not_seekable;
+} InspectionObject;
+
+static void inspection_dealloc(PyObject *self) {
+    InspectionObject *o = (InspectionObject *)self;
+    PyObject **fields[] = {&o->outcome, &o->message, &o->reason, &o->report, &o->path, &o->streams,
+                           &o->seconds, &o->findings, &o->file_size, &o->declared, &o->time, &o->bit_rate,
+                           &o->bitmaps, &o->handle, &o->json, &o->facts};
+    for (size_t i = 0; i < sizeof fields / sizeof fields[0]; ++i) Py_CLEAR(*fields[i]);
+    Py_TYPE(self)->tp_free(self);
+}
+
+#define INSPECTION_MEMBER(name, field, flags, doc) \
+    {name, T_OBJECT, offsetof(InspectionObject, field), flags, doc}
+static PyMemberDef inspection_members[] = {
+    INSPECTION_MEMBER("outcome", outcome, READONLY, "an Outcome"),
+    INSPECTION_MEMBER("message", message, READONLY, "the outcome's message, None for Outcome.OK"),
+    INSPECTION_MEMBER("reason", reason, READONLY, "what lies behind the message, or None"),
+    INSPECTION_MEMBER("report", report, READONLY, "the plain-text report, None unless Outcome.OK"),
+    INSPECTION_MEMBER("path", path, READONLY, "the path as given, None for data and file objects"),
+    INSPECTION_MEMBER("streams", streams, READONLY, "a list of Stream"),
+    INSPECTION_MEMBER("seconds", seconds, READONLY, "the longest stream's exact seconds, None where unknown"),
+    INSPECTION_MEMBER("findings", findings, READONLY, "a list of Finding (id, text)"),
+    INSPECTION_MEMBER("_file_size", file_size, READONLY, NULL),
+    INSPECTION_MEMBER("_declared", declared, READONLY, NULL),
+    INSPECTION_MEMBER("_time", time, READONLY, NULL),
+    INSPECTION_MEMBER("_bit_rate", bit_rate, READONLY, NULL),
+    INSPECTION_MEMBER("_bitmaps", bitmaps, READONLY, NULL),
+    INSPECTION_MEMBER("_handle", handle, 0, NULL),
+    INSPECTION_MEMBER("_json", json, 0, NULL),
+    INSPECTION_MEMBER("_facts", facts, 0, NULL),
+    {"_not_seekable", T_BOOL, offsetof(InspectionObject, not_seekable), READONLY, NULL},
+    {NULL, 0, 0, 0, NULL},
+};
+
+static PyTypeObject InspectionBaseType = {
+    PyVarObject_HEAD_INIT(NULL, 0)
+    .tp_name = "kelvara._kelvara.InspectionBase",
+    .tp_basicsize = sizeof(InspectionObject),
+    .tp_dealloc = inspection_dealloc,
+    .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
+    .tp_doc = "The values of one inspection; see kelvara.Inspection.",
+    .tp_members = inspection_members,
+};
+
+static PyTypeObject *inspection_class;  /* kelvara.Inspection, once registered */
+static PyObject *outcome_members;       /* tuple(kelvara.Outcome), by value */
+
+static PyObject *register_classes(PyObject *self, PyObject *args) {
+    (void)self;
+    PyObject *cls = NULL, *outcomes = NULL;
+    if (!PyArg_ParseTuple(args, "O!O!", &PyType_Type, &cls, &PyTuple_Type, &outcomes)) return NULL;
+    if (!PyType_IsSubtype((PyTypeObject *)cls, &InspectionBaseType) || PyTuple_GET_SIZE(outcomes) != KELVARA_READ_ERROR + 1) {
+        PyErr_SetString(PyExc_TypeError, "register(Inspection, tuple(Outcome))");
+        return NULL;
+    }
+    Py_INCREF(cls);
+    Py_XSETREF(inspection_class, (PyTypeObject *)cls);
+    Py_INCREF(outcomes);
+    Py_XSETREF(outcome_members, outcomes);
+    Py_RETURN_NONE;
+}
+
+/* The inspection as a kelvara.Inspection; it owns the library's inspection, for the JSON. */
 static PyObject *take_inspection(kelvara_inspection *inspection) {
     if (inspection == NULL) return PyErr_NoMemory();
+    if (inspection_class == NULL) {
+        kelvara_free(inspection);
+        PyErr_SetString(PyExc_RuntimeError, "kelvara.Inspection is not registered");
+        return NULL;
+    }
     Handle *handle = PyObject_New(Handle, &HandleType);
     if (handle == NULL) {
         kelvara_free(inspection);
         return NULL;
     }
     handle->inspection = inspection;
+    InspectionObject *o = (InspectionObject *)inspection_class->tp_alloc(inspection_class, 0);
+    if (o == NULL) {
+        Py_DECREF(handle);
+        return NULL;
+    }
+    o->handle = (PyObject *)handle;
+    const int outcome = (int)kelvara_outcome_of(inspection);
+    o->outcome = PyTuple_GET_ITEM(outcome_members, outcome >= 0 && outcome <= KELVARA_READ_ERROR ? outcome : KELVARA_READ_ERROR);
+    Py_INCREF(o->outcome);
     const char *path = kelvara_path(inspection);
     const int64_t size = kelvara_file_size(inspection), declared = kelvara_declared_stream_count(inspection);
     const int64_t bit_rate = kelvara_bit_rate(inspection);
-    return Py_BuildValue("(iNNNNNNNNNNNNN)", (int)kelvara_outcome_of(inspection),
-                         text_or_none(kelvara_message(inspection)), text_or_none(kelvara_reason(inspection)),
-                         text_or_none(kelvara_report_text(inspection)), (PyObject *)handle,
-                         make_streams(inspection), text_or_none(path != NULL && *path != '\0' ? path : NULL),
-                         float_or_none(kelvara_seconds(inspection)), make_findings(inspection),
-                         int_or_none(size >= 0, size), int_or_none(declared >= 0, declared),
-                         text_or_none(kelvara_time(inspection)), int_or_none(bit_rate >= 0, bit_rate),
-                         make_bitmaps(inspection));
+    if ((o->message = text_or_none(kelvara_message(inspection))) == NULL ||
+        (o->reason = text_or_none(kelvara_reason(inspection))) == NULL ||
+        (o->report = text_or_none(kelvara_report_text(inspection))) == NULL ||
+        (o->path = text_or_none(path != NULL && *path != '\0' ? path : NULL)) == NULL ||
+        (o->streams = make_streams(inspection)) == NULL ||
+        (o->seconds = float_or_none(kelvara_seconds(inspection))) == NULL ||
+        (o->findings = make_findings(inspection)) == NULL ||
+        (o->file_size = int_or_none(size >= 0, size)) == NULL ||
+        (o->declared = int_or_none(declared >= 0, declared)) == NULL ||
+        (o->time = text_or_none(kelvara_time(inspection))) == NULL ||
+        (o->bit_rate = int_or_none(bit_rate >= 0, bit_rate)) == NULL ||
+        (o->bitmaps = make_bitmaps(inspection)) == NULL) {
+        Py_DECREF(o);
+        return NULL;
+    }
+    return (PyObject *)o;
 }
 
 static PyObject *inspect_path(PyObject *self, PyObject *args) {
@@ -483,10 +574,10 @@ static int64_t read_at(void *user, uint64_t offset, void *buffer, size_t length)
     return got;
 }
 
-/* inspect_file(file, size, use_readinto, flags, head, cap, raise_errors) -> (inspection, refused, error).
+/* inspect_file(file, size, use_readinto, flags, head, cap, raise_errors) -> (inspection, error).
  * head is None for a seekable object, else the bytearray of the bytes read so far. With
  * raise_errors false an exception of the file object is handed back beside the inspection (a
- * read error) instead of raised. */
+ * read error) instead of raised. Gives (inspection, error). */
 static PyObject *inspect_file(PyObject *self, PyObject *args) {
     (void)self;
     PyObject *file = NULL, *head = NULL;
@@ -523,7 +614,9 @@ static PyObject *inspect_file(PyObject *self, PyObject *args) {
         Py_XDECREF(source.error_value);
         Py_XDECREF(source.error_traceback);
     }
-    return Py_BuildValue("(NON)", take_inspection(inspection), source.refused ? Py_True : Py_False, error);
+    PyObject *answer = take_inspection(inspection);
+    if (answer != NULL) ((InspectionObject *)answer)->not_seekable = (char)source.refused;
+    return Py_BuildValue("(NN)", answer, error);
 }
 
 static PyObject *version(PyObject *self, PyObject *unused) {
@@ -533,12 +626,13 @@ static PyObject *version(PyObject *self, PyObject *unused) {
 }
 
 static PyMethodDef methods[] = {
-    {"inspect_path", inspect_path, METH_VARARGS, "inspect_path(path, flags) -> the inspection's tuple"},
-    {"inspect_paths", inspect_paths, METH_VARARGS, "inspect_paths(paths, flags) -> a list of the inspections' tuples"},
-    {"inspect_buffer", inspect_buffer, METH_VARARGS, "inspect_buffer(data, flags) -> the inspection's tuple"},
+    {"inspect_path", inspect_path, METH_VARARGS, "inspect_path(path, flags) -> Inspection"},
+    {"inspect_paths", inspect_paths, METH_VARARGS, "inspect_paths(paths, flags) -> a list of Inspection"},
+    {"inspect_buffer", inspect_buffer, METH_VARARGS, "inspect_buffer(data, flags) -> Inspection"},
     {"inspect_file", inspect_file, METH_VARARGS,
-     "inspect_file(file, size, use_readinto, flags, head, cap, raise_errors) -> (the inspection's tuple, refused, error)"},
+     "inspect_file(file, size, use_readinto, flags, head, cap, raise_errors) -> (Inspection, error)"},
     {"version", version, METH_NOARGS, "version() -> the library's version"},
+    {"register", register_classes, METH_VARARGS, "register(Inspection, tuple(Outcome)): the classes an inspection is made of"},
     {NULL, NULL, 0, NULL},
 };
 
@@ -548,7 +642,7 @@ static struct PyModuleDef module = {
 };
 
 PyMODINIT_FUNC PyInit__kelvara(void) {
-    if (PyType_Ready(&HandleType) != 0) return NULL;
+    if (PyType_Ready(&HandleType) != 0 || PyType_Ready(&InspectionBaseType) != 0) return NULL;
     StreamType = PyStructSequence_NewType(&stream_desc);
     FindingType = StreamType ? PyStructSequence_NewType(&finding_desc) : NULL;
     video_text = FindingType ? PyUnicode_InternFromString("video") : NULL;
@@ -568,6 +662,11 @@ PyMODINIT_FUNC PyInit__kelvara(void) {
     };
     for (size_t i = 0; i < sizeof constants / sizeof constants[0]; ++i) {
         if (PyModule_AddIntConstant(m, constants[i].name, constants[i].value) != 0) goto failed;
+    }
+    Py_INCREF(&InspectionBaseType);
+    if (PyModule_AddObject(m, "InspectionBase", (PyObject *)&InspectionBaseType) != 0) {
+        Py_DECREF(&InspectionBaseType);
+        goto failed;
     }
     Py_INCREF(StreamType);
     if (PyModule_AddObject(m, "Stream", (PyObject *)StreamType) != 0) {

@@ -60,15 +60,14 @@ class Outcome(_enum.IntEnum):
         return self.name.lower().replace("_", "-")
 
 
-_OUTCOMES = tuple(Outcome)
 
 # A forward-only file object is held from its start up to this many bytes: a file's header lists
 # lie well within it, and no stream is ever held whole.
 _FORWARD_CAP = 4 << 20
 
 
-class Inspection:
-    """The answer for one file.
+class Inspection(_kelvara.InspectionBase):
+    """The answer for one file; made by inspect() and scan(), its values fixed.
 
     outcome -- an Outcome; a file that is not an AVI or is corrupted is an outcome, not an error
     message -- the outcome's message, None for Outcome.OK
@@ -82,29 +81,7 @@ class Inspection:
     json -- the same as text
     """
 
-    __slots__ = ("outcome", "message", "reason", "report", "path", "streams", "seconds", "findings",
-                 "_file_size", "_declared", "_time", "_bit_rate", "_bitmaps", "_handle", "_json", "_facts",
-                 "_not_seekable")
-
-    def __init__(self, outcome, message, reason, report, handle, streams, path, seconds, findings,
-                 file_size, declared, time, bit_rate, bitmaps, not_seekable=False):
-        self.outcome = _OUTCOMES[outcome]
-        self.message = message
-        self.reason = reason
-        self.report = report
-        self._handle = handle
-        self.streams = streams
-        self.path = path
-        self.seconds = seconds
-        self.findings = findings
-        self._file_size = file_size
-        self._declared = declared
-        self._time = time
-        self._bit_rate = bit_rate
-        self._bitmaps = bitmaps
-        self._json = None
-        self._facts = None
-        self._not_seekable = not_seekable
+    __slots__ = ()
 
     @property
     def json(self):
@@ -132,6 +109,9 @@ class Inspection:
         where = "" if self.path is None else f" {self.path!r}"
         return (f"<kelvara.Inspection{where} {self.outcome.name}"
                 f"{'' if self.message is None else ': ' + self.message}>")
+
+
+_kelvara.register(Inspection, tuple(Outcome))
 
 
 def _is_file_object(source):
@@ -200,9 +180,7 @@ def _inspect_file(source, flags, size, raise_errors):
                 if len(head) < _FORWARD_CAP:
                     head += chunk[:_FORWARD_CAP - len(head)]
                 size += len(chunk)
-        answer, refused, error = _kelvara.inspect_file(source, size, False, flags, head, _FORWARD_CAP,
-                                                       raise_errors)
-        return Inspection(*answer, refused), error
+        return _kelvara.inspect_file(source, size, False, flags, head, _FORWARD_CAP, raise_errors)
     start = source.tell()
     try:
         if size is None:
@@ -211,10 +189,9 @@ def _inspect_file(source, flags, size, raise_errors):
             size = source.seek(0, _io.SEEK_END)
             if size is None:  # some file objects' seek() gives nothing back
                 size = source.tell()
-        answer, refused, error = _kelvara.inspect_file(source, size, use_readinto, flags, None, 0, raise_errors)
+        return _kelvara.inspect_file(source, size, use_readinto, flags, None, 0, raise_errors)
     finally:
         source.seek(start)
-    return Inspection(*answer), error
 
 
 def _inspect(source, facts=True, size=None, raise_errors=True):
@@ -222,12 +199,12 @@ def _inspect(source, facts=True, size=None, raise_errors=True):
     if size is not None and (not isinstance(size, int) or size < 0):
         raise ValueError(f"size must be a whole number of bytes, not {size!r}")
     if _is_path(source):
-        return Inspection(*_kelvara.inspect_path(source, flags)), None
+        return _kelvara.inspect_path(source, flags), None
     if isinstance(source, _io.TextIOBase):
         raise TypeError("kelvara.inspect needs a binary file object, not a text one")
     # Data first: an mmap has seek and read too, but is walked faster, and without the GIL, as data.
     if _is_data(source):
-        return Inspection(*_kelvara.inspect_buffer(source, flags)), None
+        return _kelvara.inspect_buffer(source, flags), None
     if _is_file_object(source):
         return _inspect_file(source, flags, size, raise_errors)
     raise TypeError("kelvara.inspect takes a path (str, bytes, os.PathLike), bytes-like data "
@@ -291,21 +268,35 @@ def _paths(folder):
                         found.append((entry.path, entry_is_folder))
         except OSError:
             # An unreadable folder gets its own answer: it cannot be opened as a file.
-            yield _os.fsdecode(path) if as_text else path
+            yield _Unreadable(_os.fsdecode(path) if as_text else path)
             continue
         found.sort()
         stack.append(iter(found))
 
 
+class _Unreadable:
+    """A folder of the walk that could not be listed: inspected as a path, not walked again."""
+
+    __slots__ = ("path",)
+
+    def __init__(self, path):
+        self.path = path
+
+
+class _Folder(_Unreadable):
+    """A folder named among the sources, found in a batch: the scan walks it in its place."""
+
+    __slots__ = ()
+
+
 def _sources(sources):
-    """Each single source that `sources` stands for, folders walked."""
+    """Each single source that `sources` stands for; a folder alone walked at once, a folder
+    among many found by its answer (so that a list of files costs no extra look at each)."""
     if _is_path(sources) or _is_data(sources) or _is_file_object(sources):
-        sources = (sources,)
-    for source in sources:
-        if _is_path(source) and _os.path.isdir(source):
-            yield from _paths(_os.fspath(source))
-        else:
-            yield source
+        if _is_path(sources) and _os.path.isdir(sources):
+            return _paths(_os.fspath(sources))
+        return iter((sources,))
+    return iter(sources)
 
 
 def _jobs(jobs):
@@ -326,17 +317,30 @@ def _inspect_batch(batch, facts):
     answers = []
     paths = []
     for source in batch + [None]:
-        if source is not None and _is_path(source):
+        if isinstance(source, _Unreadable) or (source is not None and _is_path(source)):
             paths.append(source)
             continue
         if paths:
             # Consecutive paths walk together, with the GIL released once.
-            answers.extend(Inspection(*answer) for answer in _kelvara.inspect_paths(paths, flags))
+            names = [p.path if isinstance(p, _Unreadable) else p for p in paths]
+            for path, answer in zip(paths, _kelvara.inspect_paths(names, flags)):
+                # A folder cannot be opened as a file: one named among the sources is walked.
+                if answer.outcome is Outcome.CANT_OPEN and not isinstance(path, _Unreadable) and _os.path.isdir(path):
+                    answer = _Folder(path)
+                answers.append(answer)
             paths = []
         if source is not None:
             # A file object that raises is this file's read error, not the end of the scan.
             answers.append(_inspect(source, facts, raise_errors=False)[0])
     return answers
+
+
+def _answers(answers, jobs, facts):
+    for answer in answers:
+        if isinstance(answer, _Folder):
+            yield from scan(answer.path, jobs, facts)
+        else:
+            yield answer
 
 
 def _batches(items):
@@ -364,7 +368,7 @@ def scan(sources, jobs=None, facts=True):
     batches = _batches(_sources(sources))
     if jobs == 1:
         for batch in batches:
-            yield from _inspect_batch(batch, facts)
+            yield from _answers(_inspect_batch(batch, facts), jobs, facts)
         return
     window = _collections.deque()
     with _futures.ThreadPoolExecutor(jobs) as pool:
@@ -372,9 +376,9 @@ def scan(sources, jobs=None, facts=True):
             for batch in batches:
                 window.append(pool.submit(_inspect_batch, batch, facts))
                 if len(window) >= 2 * jobs:
-                    yield from window.popleft().result()
+                    yield from _answers(window.popleft().result(), jobs, facts)
             while window:
-                yield from window.popleft().result()
+                yield from _answers(window.popleft().result(), jobs, facts)
         finally:
             for future in window:
                 future.cancel()

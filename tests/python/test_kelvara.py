@@ -304,6 +304,8 @@ def test_streams_and_file_values_agree_with_the_facts(samples, outcome_files):
         stream.fsp
     with pytest.raises(AttributeError):
         stream.kind = "audio"
+    with pytest.raises(AttributeError):
+        five.outcome = kelvara.Outcome.NOT_AVI
 
 
 def test_outcome_is_the_librarys():
@@ -347,6 +349,9 @@ def test_scan_walks_a_folder_as_dash_r_does(samples, tmp_path):
     for jobs in (1, 2, 3):
         assert [r.path for r in kelvara.scan(root, jobs=jobs)] == expected
         assert [r.path for r in kelvara.scan(str(root), jobs=jobs)] == expected
+        # A folder among other sources is walked in its place.
+        one, two = samples["one.avi"], samples["two.avi"]
+        assert [r.path for r in kelvara.scan([one, root, two], jobs=jobs)] == [one, *expected, two]
 
 
 def test_scan_keeps_order_and_answers_every_source(samples, outcome_files):
