@@ -301,7 +301,10 @@ def _sources(sources):
 
 def _jobs(jobs):
     if jobs is None:
-        return _os.cpu_count() or 1
+        try:
+            return len(_os.sched_getaffinity(0)) or 1
+        except AttributeError:  # no affinity on this system: every processor
+            return _os.cpu_count() or 1
     if not isinstance(jobs, int) or jobs < 1:
         raise ValueError(f"jobs must be a whole number from 1 up, not {jobs!r}")
     return jobs
