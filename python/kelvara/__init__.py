@@ -194,6 +194,19 @@ def _inspect_file(source, flags, size, raise_errors):
         source.seek(start)
 
 
+class _Raiser:
+    """A file object that raises `error` at its first read."""
+
+    def __init__(self, error):
+        self._error = error
+
+    def seek(self, offset, whence=0):
+        return offset
+
+    def read(self, size=-1):
+        raise self._error
+
+
 def _inspect(source, facts=True, size=None, raise_errors=True):
     flags = _kelvara.FACTS if facts else 0
     if size is not None and (not isinstance(size, int) or size < 0):
@@ -206,7 +219,14 @@ def _inspect(source, facts=True, size=None, raise_errors=True):
     if _is_data(source):
         return _kelvara.inspect_buffer(source, flags), None
     if _is_file_object(source):
-        return _inspect_file(source, flags, size, raise_errors)
+        try:
+            return _inspect_file(source, flags, size, raise_errors)
+        except Exception as error:  # noqa: BLE001 (the file object's own, whatever it is)
+            if raise_errors:
+                raise
+            # Raised outside the walk (by seek, tell or the reads that learn the size): the
+            # same read error as one raised inside it.
+            return _kelvara.inspect_file(_Raiser(error), 1, False, flags, None, 0, False)
     raise TypeError("kelvara.inspect takes a path (str, bytes, os.PathLike), bytes-like data "
                     f"or a binary file object, not {type(source).__name__}")
 

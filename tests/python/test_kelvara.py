@@ -357,10 +357,17 @@ def test_scan_walks_a_folder_as_dash_r_does(samples, tmp_path):
 def test_scan_keeps_order_and_answers_every_source(samples, outcome_files):
     data = read(samples["five.avi"])
     failing = FailingFile(read(samples["two.avi"]), 100, OSError(errno.EIO, "gone"), "readinto")
+    class NoSeek(io.RawIOBase):  # says it seeks, then fails to
+        def seekable(self):
+            return True
+
+        def tell(self):
+            raise OSError(errno.ESPIPE, "Illegal seek")
+
     sources = [samples["one.avi"], memoryview(data), outcome_files["CANT_OPEN"], failing, io.BytesIO(data),
-               outcome_files["NOT_AVI"]]
+               NoSeek(), outcome_files["NOT_AVI"]]
     results = list(kelvara.scan(sources, jobs=2))
-    assert [r.outcome.name for r in results] == ["OK", "OK", "CANT_OPEN", "READ_ERROR", "OK", "NOT_AVI"]
+    assert [r.outcome.name for r in results] == ["OK", "OK", "CANT_OPEN", "READ_ERROR", "OK", "READ_ERROR", "NOT_AVI"]
     assert results[0].facts == report_json(samples["one.avi"])[1]
     assert results[1].streams == results[4].streams == kelvara.inspect(samples["five.avi"]).streams
     # Lazy: an endless input is answered as it goes.
