@@ -60,7 +60,6 @@ class Outcome(_enum.IntEnum):
         return self.name.lower().replace("_", "-")
 
 
-
 # A forward-only file object is held from its start up to this many bytes: a file's header lists
 # lie well within it, and no stream is ever held whole.
 _FORWARD_CAP = 4 << 20
