@@ -3,7 +3,7 @@ list: the streams' values, and .facts; kelvara.scan on 2 threads against 1 from 
 kelvara.to_pandas against a loop of pymediainfo's MediaInfo.parse(p).to_data(); then 8 threads
 against 1 from a cold cache.
 
-Usage: PYTHONPATH=build/python python3 bench/python_speed.py [FILES] [MEDIAINFO_FILES]
+Usage: PYTHONPATH=build/python python3 bench/python_speed.py [FILES] [MEDIAINFO_FILES] [ROUNDS]
 (run from the source folder after building kelvara-report, make-sample-avi and the module).
 """
 
@@ -43,6 +43,7 @@ def drop_caches():
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 10_000
     mediainfo_count = int(sys.argv[2]) if len(sys.argv) > 2 else count
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 7
     folder = tempfile.mkdtemp(prefix="kelvara-bench-")
     try:
         sample = os.path.join(folder, "sample.avi")
@@ -84,17 +85,26 @@ def main():
         def to_pandas():
             kelvara.to_pandas(paths)
 
-        cli()  # warm the cache
-        results = {
-            "kelvara-report --json-lines": best_of(5, cli),
-            "kelvara-report -j 1 --json-lines": best_of(5, cli_one_job),
-            "kelvara.inspect (outcome)": best_of(5, module_outcome),
-            "kelvara.inspect (.streams codec_name)": best_of(5, module_streams),
-            "kelvara.inspect (.facts)": best_of(5, module_facts),
-            "kelvara.scan(jobs=1) (.streams codec_name)": best_of(5, scan(1)),
-            "kelvara.scan(jobs=2) (.streams codec_name)": best_of(5, scan(2)),
-            "kelvara.to_pandas": best_of(5, to_pandas),
+        works = {
+            "kelvara-report --json-lines": cli,
+            "kelvara-report -j 1 --json-lines": cli_one_job,
+            "kelvara.inspect (outcome)": module_outcome,
+            "kelvara.inspect (.streams codec_name)": module_streams,
+            "kelvara.inspect (.facts)": module_facts,
+            "kelvara.scan(jobs=1) (.streams codec_name)": scan(1),
+            "kelvara.scan(jobs=2) (.streams codec_name)": scan(2),
+            "kelvara.to_pandas": to_pandas,
         }
+        cli()  # warm the cache
+        # Round after round of every measurement, so that a change in the machine's load falls on
+        # all of them alike rather than on the ones that happened to run then.
+        times = {name: [] for name in works}
+        for _ in range(rounds):
+            for name, work in works.items():
+                start = time.perf_counter()
+                work()
+                times[name].append(time.perf_counter() - start)
+        results = {name: (min(t), sorted(t)[len(t) // 2]) for name, t in times.items()}
         try:
             from pymediainfo import MediaInfo
 
@@ -111,7 +121,7 @@ def main():
             pass
         base = results["kelvara-report --json-lines"][0]
         print(f"{count} files of {os.path.getsize(sample)} bytes, load average {os.getloadavg()[0]:.1f}, "
-              "best and median of the runs:")
+              f"best and median of {rounds} rounds:")
         for name, (best, median) in results.items():
             print(f"  {name:62} {best:8.3f} s  {median:8.3f} s  {best / base:6.2f}x  {best / count * 1e6:8.1f} us/file")
         ratio = lambda a, b: results[a][0] / results[b][0]
