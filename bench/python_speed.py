@@ -99,11 +99,14 @@ def main():
         # Round after round of every measurement, so that a change in the machine's load falls on
         # all of them alike rather than on the ones that happened to run then.
         times = {name: [] for name in works}
+        cpus = {name: [] for name in works}  # processors this process used meanwhile
         for _ in range(rounds):
             for name, work in works.items():
-                start = time.perf_counter()
+                start, cpu = time.perf_counter(), time.process_time()
                 work()
-                times[name].append(time.perf_counter() - start)
+                took = time.perf_counter() - start
+                times[name].append(took)
+                cpus[name].append((time.process_time() - cpu) / took)
         results = {name: (min(t), sorted(t)[len(t) // 2]) for name, t in times.items()}
         try:
             from pymediainfo import MediaInfo
@@ -130,6 +133,9 @@ def main():
         facts = ratio("kelvara.inspect (.facts)", "kelvara-report --json-lines")
         threads = ratio("kelvara.scan(jobs=2) (.streams codec_name)", "kelvara.scan(jobs=1) (.streams codec_name)")
         print(f"  streams {streams:.2f}x, .facts {facts:.2f}x, scan {threads:.2f}x")
+        used = sorted(cpus["kelvara.scan(jobs=2) (.streams codec_name)"])
+        print(f"  scan(jobs=2) used {used[0]:.2f} to {used[-1]:.2f} processors of this process's own "
+              f"(kelvara.scan(jobs=1): {max(cpus['kelvara.scan(jobs=1) (.streams codec_name)']):.2f} at most)")
         for name in results:
             if name.startswith("pymediainfo"):
                 print(f"  to_pandas {results[name][0] / results['kelvara.to_pandas'][0]:.0f}x faster than pymediainfo")
