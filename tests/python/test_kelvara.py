@@ -322,12 +322,29 @@ def test_only_public_names_show():
         assert name in stub, name
 
 
-def test_facts_false_skips_the_depth_walk(samples):
-    full, bare = kelvara.inspect(samples["two.avi"]), kelvara.inspect(samples["two.avi"], facts=False)
+def test_facts_false_skips_the_depth_walk(samples, tmp_path):
+    big = tmp_path / "long.avi"
+    subprocess.run([os.environ.get("KELVARA_MAKE_SAMPLE", "make-sample-avi"), "--payload", "200000", str(big)],
+                   check=True)
+
+    class Reach(ReadOnlyFile):  # the furthest byte asked for
+        furthest = 0
+
+        def read(self, size=-1):
+            Reach.furthest = max(Reach.furthest, self._at + size)
+            return super().read(size)
+
+    reaches = {}
+    for facts in (True, False):
+        Reach.furthest = 0
+        reaches[facts] = (kelvara.inspect(Reach(read(big)), facts=facts), Reach.furthest)
+    (full, full_reach), (bare, bare_reach) = reaches[True], reaches[False]
+    # Without facts nothing past the header lists is read: not the index at the end.
+    assert bare_reach < 100_000 < full_reach
     assert bare.outcome is kelvara.Outcome.OK and bare.report == full.report
-    assert "streams" not in bare.facts and bare.findings == []
+    assert not bare.facts.get("streams") and bare.findings == []
     assert [tuple(s)[:-1] for s in full.streams] == [tuple(s)[:-1] for s in bare.streams]
-    assert [s.name for s in bare.streams] == [None, None]
+    assert [s.name for s in bare.streams] == [None, None] != [s.name for s in full.streams]
 
 
 def make_folder(samples, root):
