@@ -8,6 +8,7 @@ Usage: PYTHONPATH=build/python python3 bench/python_speed.py [FILES] [MEDIAINFO_
 """
 
 import concurrent.futures
+import hashlib
 import os
 import shutil
 import subprocess
@@ -133,6 +134,14 @@ def main():
         facts = ratio("kelvara.inspect (.facts)", "kelvara-report --json-lines")
         threads = ratio("kelvara.scan(jobs=2) (.streams codec_name)", "kelvara.scan(jobs=1) (.streams codec_name)")
         print(f"  streams {streams:.2f}x, .facts {facts:.2f}x, scan {threads:.2f}x")
+        # What two threads can get here at all: hashing releases the GIL, so only the machine
+        # limits them.
+        block = b"x" * (32 << 20)
+        start, cpu = time.perf_counter(), time.process_time()
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            list(pool.map(lambda _: hashlib.sha256(block).digest(), range(8)))
+        control = (time.process_time() - cpu) / (time.perf_counter() - start)
+        print(f"  two threads hashing (no GIL held) got {control:.2f} processors")
         used = sorted(cpus["kelvara.scan(jobs=2) (.streams codec_name)"])
         print(f"  scan(jobs=2) used {used[0]:.2f} to {used[-1]:.2f} processors of this process's own "
               f"(kelvara.scan(jobs=1): {max(cpus['kelvara.scan(jobs=1) (.streams codec_name)']):.2f} at most)")
