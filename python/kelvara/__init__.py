@@ -480,14 +480,16 @@ def to_pandas(sources, jobs=None):
         dtype = _DTYPES[name]
         # Built from arrays and masks: pandas.array() of a list checks each value, and costs more
         # than the inspections themselves.
+        objects = numpy.array(values, dtype=object)
+        missing = objects == None  # noqa: E711 (element by element)
         if dtype in ("Int64", "Float64"):
-            mask = numpy.fromiter((value is None for value in values), bool, len(values))
-            numbers = numpy.array([0 if value is None else value for value in values],
-                                  numpy.int64 if dtype == "Int64" else numpy.float64)
-            array = (pandas.arrays.IntegerArray if dtype == "Int64" else pandas.arrays.FloatingArray)(numbers, mask)
+            objects[missing] = 0
+            if dtype == "Int64":
+                array = pandas.arrays.IntegerArray(objects.astype(numpy.int64), missing)
+            else:
+                array = pandas.arrays.FloatingArray(objects.astype(numpy.float64), missing)
         elif dtype == "string":
-            objects = numpy.array(values, dtype=object)
-            objects[objects == None] = pandas.NA  # noqa: E711 (an element-wise test)
+            objects[missing] = pandas.NA
             array = pandas.arrays.StringArray(objects)
         else:
             array = pandas.Categorical(values)
