@@ -253,7 +253,7 @@ typedef struct {
     PyObject_HEAD
     PyObject *outcome, *message, *reason, *report, *path, *streams, *seconds, *findings;
     PyObject *file_size, *declared, *time, *bit_rate, *bitmaps;
-    PyObject *handle, *json, *facts;
+    PyObject *handle, *json, *facts, *error;
     char not_seekable;
 } InspectionObject;
 
@@ -261,7 +261,7 @@ static void inspection_dealloc(PyObject *self) {
     InspectionObject *o = (InspectionObject *)self;
     PyObject **fields[] = {&o->outcome, &o->message, &o->reason, &o->report, &o->path, &o->streams,
                            &o->seconds, &o->findings, &o->file_size, &o->declared, &o->time, &o->bit_rate,
-                           &o->bitmaps, &o->handle, &o->json, &o->facts};
+                           &o->bitmaps, &o->handle, &o->json, &o->facts, &o->error};
     for (size_t i = 0; i < sizeof fields / sizeof fields[0]; ++i) Py_CLEAR(*fields[i]);
     Py_TYPE(self)->tp_free(self);
 }
@@ -271,7 +271,7 @@ static void inspection_dealloc(PyObject *self) {
 static PyMemberDef inspection_members[] = {
     INSPECTION_MEMBER("outcome", outcome, READONLY, "an Outcome"),
     INSPECTION_MEMBER("message", message, READONLY, "the outcome's message, None for Outcome.OK"),
-    INSPECTION_MEMBER("reason", reason, READONLY, "what lies behind the message, or None"),
+    INSPECTION_MEMBER("_reason", reason, READONLY, NULL),
     INSPECTION_MEMBER("report", report, READONLY, "the plain-text report, None unless Outcome.OK"),
     INSPECTION_MEMBER("path", path, READONLY, "the path as given, None for data and file objects"),
     INSPECTION_MEMBER("streams", streams, READONLY, "a list of Stream"),
@@ -285,6 +285,7 @@ static PyMemberDef inspection_members[] = {
     INSPECTION_MEMBER("_handle", handle, 0, NULL),
     INSPECTION_MEMBER("_json", json, 0, NULL),
     INSPECTION_MEMBER("_facts", facts, 0, NULL),
+    INSPECTION_MEMBER("_error", error, 0, NULL),
     {"_not_seekable", T_BOOL, offsetof(InspectionObject, not_seekable), READONLY, NULL},
     {NULL, 0, 0, 0, NULL},
 };

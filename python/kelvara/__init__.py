@@ -83,6 +83,15 @@ class Inspection(_kelvara.InspectionBase):
     __slots__ = ()
 
     @property
+    def reason(self):
+        """What lies behind the message (the system's words for a failed open, the exception that
+        a file object raised in scan()), or None."""
+        error = self._error
+        if error is None:
+            return self._reason
+        return f"{self._reason}: {type(error).__name__}: {error}"
+
+    @property
     def json(self):
         """The JSON object as text, exactly as kelvara-report --json prints it for the file."""
         handle = self._handle
@@ -93,6 +102,10 @@ class Inspection(_kelvara.InspectionBase):
             if self._not_seekable:
                 # The walk stopped where the object would have had to seek: say so, not "read-failed".
                 text = text.replace('"factsIncomplete": "read-failed"', '"factsIncomplete": "not-seekable"', 1)
+            if self._error is not None:
+                # The reason names the file object's exception here too.
+                text = text.replace(_json.dumps(self._reason, ensure_ascii=False),
+                                    _json.dumps(self.reason, ensure_ascii=False), 1)
             self._json = text
             self._handle = None
         return self._json
@@ -225,7 +238,7 @@ def _inspect(source, facts=True, size=None, raise_errors=True):
                 raise
             # Raised outside the walk (by seek, tell or the reads that learn the size): the
             # same read error as one raised inside it.
-            return _kelvara.inspect_file(_Raiser(error), 1, False, flags, None, 0, False)
+            return _kelvara.inspect_file(_Raiser(error), 1, False, flags, None, 0, False)[0], error
     raise TypeError("kelvara.inspect takes a path (str, bytes, os.PathLike), bytes-like data "
                     f"or a binary file object, not {type(source).__name__}")
 
@@ -353,7 +366,10 @@ def _inspect_batch(batch, facts):
             paths = []
         if source is not None:
             # A file object that raises is this file's read error, not the end of the scan.
-            answers.append(_inspect(source, facts, raise_errors=False)[0])
+            inspection, error = _inspect(source, facts, raise_errors=False)
+            if error is not None:
+                inspection._error = error
+            answers.append(inspection)
     return answers
 
 

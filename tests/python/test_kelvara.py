@@ -385,6 +385,9 @@ def test_scan_keeps_order_and_answers_every_source(samples, outcome_files):
                NoSeek(), outcome_files["NOT_AVI"]]
     results = list(kelvara.scan(sources, jobs=2))
     assert [r.outcome.name for r in results] == ["OK", "OK", "CANT_OPEN", "READ_ERROR", "OK", "READ_ERROR", "NOT_AVI"]
+    # The reason names what the file object raised, in the facts too.
+    assert results[3].reason.endswith(": OSError: [Errno 5] gone") and results[3].facts["reason"] == results[3].reason
+    assert results[5].reason.endswith(": OSError: [Errno 29] Illegal seek")
     assert results[0].facts == report_json(samples["one.avi"])[1]
     assert results[1].streams == results[4].streams == kelvara.inspect(samples["five.avi"]).streams
     # Lazy: an endless input is answered as it goes.
