@@ -25,6 +25,7 @@
 #include "facts/Findings.h"
 #include "platform/ByteSource.h"
 #include "platform/FileException.h"
+#include "reader/AviRecords.h"
 #include "report/OpenAviFile.h"
 
 // The outcome as the core made it. The JSON is laid out on the first call that asks for it:
@@ -281,6 +282,19 @@ std::size_t kelvara_stream_count(const kelvara_inspection* inspection) {
 const kelvara_stream* kelvara_stream_at(const kelvara_inspection* inspection, std::size_t index) {
     if (inspection == nullptr || index >= kelvara_stream_count(inspection)) return nullptr;
     return &inspection->streams[index];
+}
+
+int kelvara_stream_bitmap_size(const kelvara_inspection* inspection, std::size_t index, std::int32_t* width,
+                               std::int32_t* height) {
+    const auto* facts = FactsOf(inspection);
+    if (facts == nullptr || index >= inspection->model.size() || width == nullptr || height == nullptr) return 0;
+    const std::size_t record = inspection->model[index].number - 1;  // numbers count every stream list
+    if (record >= facts->streams.size()) return 0;
+    const kelvara::StreamFacts& headers = facts->streams[record].headers;
+    if (headers.format != kelvara::StreamFacts::Format::Bitmap) return 0;
+    *width = kelvara::ReadLeSigned32<kelvara::kBiWidth>(headers.bitmapHeader);
+    *height = kelvara::ReadLeSigned32<kelvara::kBiHeight>(headers.bitmapHeader);
+    return 1;
 }
 
 const char* kelvara_path(const kelvara_inspection* inspection) {
