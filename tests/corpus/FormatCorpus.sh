@@ -1,11 +1,13 @@
 #!/bin/bash
-# The format ids against ffprobe's codec_name over AVI files made here with FFmpeg and GStreamer:
+# The format ids against ffprobe's codec_name over AVI files made here with FFmpeg, GStreamer and
+# MEncoder (where they are installed):
 # prints every stream that differs and the count, and fails below 98 % of the streams that
-# ffprobe names. Skips (77) where ffmpeg or ffprobe is missing. The files live in a temporary
-# folder that is removed at the end.
-#   FormatCorpus.sh PATH/kelvara_format_probe
+# ffprobe names, or where handler-differs fires on any of these ordinary files. Skips (77) where
+# ffmpeg or ffprobe is missing. The files live in a temporary folder that is removed at the end.
+#   FormatCorpus.sh PATH/kelvara_format_probe [-v]   (-v: every stream, not only the differences)
 set -u
 probe=$1
+verbose=${2:-}
 command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null || { echo "ffmpeg or ffprobe missing"; exit 77; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -70,6 +72,10 @@ for codec in pcm_u8 pcm_s16le pcm_s24le pcm_s32le pcm_f32le pcm_f64le pcm_s64le 
     libvorbis dfpwm aptx; do
     ff "$codec" $audio -c:a "$codec" -strict -2
 done
+# Tags that say less than the stream: E-AC-3 under AC-3's tag, MP3 under the MPEG tag. ffprobe's
+# parsers read the frames and tell; a header walk cannot.
+ff eac3-ac3-tag $audio -c:a eac3 -tag:a 0x2000
+ff mp3-mpeg-tag $audio -c:a libmp3lame -tag:a 0x0050
 ff dca $audio -ac 2 -c:a dca -strict -2
 ff sonic $audio -c:a sonic -strict -2
 for codec in pcm_s16le pcm_s24le pcm_f32le ac3; do
@@ -109,13 +115,52 @@ gst vorbisenc $asrc ! vorbisenc
 gst avenc_wmav2 $asrc ! avenc_wmav2
 gst avenc_adpcm_ms $asrc ! avenc_adpcm_ms
 
-named=0 matched=0
+# MEncoder, from a raw source that is no AVI itself
+if command -v mencoder >/dev/null &&
+    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=0.4 \
+        -f lavfi -i sine=sample_rate=44100:duration=0.4 -c:v rawvideo -pix_fmt yuv420p -c:a pcm_s16le -shortest \
+        "$dir/source.nut"; then
+    me() {  # me NAME OPTIONS...
+        local name=$1; shift
+        if timeout 120 mencoder "$dir/source.nut" -really-quiet "$@" -o "$dir/me-$name.avi" >/dev/null 2>&1 &&
+            [ -s "$dir/me-$name.avi" ]; then
+            made=$((made + 1))
+        else
+            rm -f "$dir/me-$name.avi"
+        fi
+    }
+    for codec in mpeg4 msmpeg4 msmpeg4v2 wmv1 wmv2 mjpeg ljpeg huffyuv ffvhuff ffv1 h263 flv snow mpeg1video \
+        mpeg2video asv1 asv2 h261 zmbv; do
+        me "lavc-$codec" -ovc lavc -lavcopts vcodec="$codec":vstrict=-2 -oac pcm
+    done
+    me lavc-dvvideo -vf scale=720:576 -ovc lavc -lavcopts vcodec=dvvideo -oac pcm
+    me lavc-mpeg4-xvid-fourcc -ovc lavc -lavcopts vcodec=mpeg4 -ffourcc XVID -oac pcm
+    me xvid -ovc xvid -xvidencopts bitrate=500 -oac pcm
+    me x264 -ovc x264 -oac pcm
+    me libdv -vf scale=720:576 -ovc libdv -oac pcm
+    for format in i420 yv12 yuy2 uyvy bgr24; do
+        me "raw-$format" -ovc raw -vf format="$format" -oac pcm
+    done
+    me mp3lame -ovc lavc -oac mp3lame
+    me twolame -ovc lavc -oac twolame
+    for codec in ac3 mp2 adpcm_ima_wav adpcm_ms flac wmav2 pcm_u8 pcm_s24le; do
+        me "lavc-$codec" -ovc lavc -oac lavc -lavcopts acodec="$codec"
+    done
+fi
+
+named=0 matched=0 findings=0
 for file in "$dir"/*.avi; do
+    [ -e "$file" ] || continue
     theirs=$(ffprobe -v error -show_entries stream=index,codec_name -of csv=p=0 "$file")
     ours=$("$probe" "$file")
     while IFS=, read -r index name; do
         [ -n "$index" ] || continue
         mine=$(printf '%s\n' "$ours" | awk -F, -v i="$index" '$1 == i { print $2 }')
+        if printf '%s\n' "$ours" | grep -q "^$index,.*,handler-differs\$"; then
+            findings=$((findings + 1))
+            echo "handler-differs: $(basename "$file") stream $index"
+        fi
+        [ "$verbose" = -v ] && echo "$(basename "$file") stream $index: ours '$mine', ffprobe '$name'"
         if [ -n "$name" ] && [ "$name" != unknown ]; then
             named=$((named + 1))
             if [ "$mine" = "$name" ]; then
@@ -128,5 +173,5 @@ for file in "$dir"/*.avi; do
         fi
     done <<<"$theirs"
 done
-echo "files made: $made; streams ffprobe names: $named; the same id: $matched"
-[ "$named" -gt 0 ] && [ $((matched * 100)) -ge $((named * 98)) ]
+echo "files made: $made; streams ffprobe names: $named; the same id: $matched; handler-differs: $findings"
+[ "$named" -gt 0 ] && [ $((matched * 100)) -ge $((named * 98)) ] && [ "$findings" -eq 0 ]

@@ -1,5 +1,6 @@
 // Prints each stream's format id as "index,id" (the id empty where there is none), in the form
-// `ffprobe -show_entries stream=index,codec_name -of csv=p=0` prints, for the corpus check.
+// `ffprobe -show_entries stream=index,codec_name -of csv=p=0` prints, for the corpus check, and
+// ",handler-differs" after it where that finding fires.
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -46,7 +47,11 @@ int main(int argc, char** argv) {
         int index = 0;
         for (const auto& facts : reader.Facts()) {
             const std::string_view id = StreamFormat(facts);
-            std::printf("%d,%.*s\n", index++, static_cast<int>(id.size()), id.data());
+            const bool differs = facts.format == kelvara::StreamFacts::Format::Bitmap &&
+                                 kelvara::HandlerNamesOtherFormat(
+                                     kelvara::ReadLe32<kelvara::kFccHandler>(facts.streamHeader),
+                                     kelvara::ReadLe32<kelvara::kBiCompression>(facts.bitmapHeader));
+            std::printf("%d,%.*s%s\n", index++, static_cast<int>(id.size()), id.data(), differs ? ",handler-differs" : "");
         }
     }
     return status;
