@@ -42,7 +42,7 @@ const VideoTag* FindCode(std::uint32_t code) {
 
 std::optional<FormatIdentity> RawLayoutIdentity(std::uint32_t code) {
     for (const RawLayout& row : kRawLayouts) {
-        if (row.code == code) return FormatIdentity{kRawVideo, row.name};
+        if (UpperCased(row.code) == UpperCased(code)) return FormatIdentity{kRawVideo, row.name};
     }
     return Identity(kRawVideo);
 }

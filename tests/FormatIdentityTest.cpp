@@ -11,6 +11,7 @@
 
 #include "codecs/ExtendedCatalogue.h"
 #include "codecs/FormatIdentity.h"
+#include "codecs/FormatIdentityTables.h"
 
 namespace kelvara {
 namespace {
@@ -95,6 +96,18 @@ TEST(FormatIdentityTest, TheIdsUsersJoinOn) {
     EXPECT_NE(i420->name, yv12->name);
     EXPECT_EQ(FormatById("rawvideo")->id, "rawvideo");
     EXPECT_FALSE(FormatById("no such format").has_value());
+}
+
+// A layout's name is reached only through a code that is raw video.
+TEST(FormatIdentityTest, EveryRawLayoutNameIsReached) {
+    std::set<std::string_view> names;
+    for (const auto& row : format_tables::kRawLayouts) {
+        const auto format = VideoCompressionFormat(row.code);
+        ASSERT_TRUE(format.has_value()) << Printable(row.code);
+        EXPECT_EQ(format->id, "rawvideo") << Printable(row.code);
+        EXPECT_EQ(format->name, row.name) << Printable(row.code);
+        EXPECT_TRUE(names.insert(row.name).second) << "two layouts named " << row.name;
+    }
 }
 
 // A SubFormat GUID as WAVE_FORMAT_EXTENSIBLE stores it.
