@@ -1,5 +1,7 @@
 #include "codecs/FormatIdentityTables.h"
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "codecs/FormatIdentity.h"
@@ -1091,40 +1093,46 @@ constexpr SubFormatGuid kGuids[] = {
     {{0x3A, 0xC1, 0xFA, 0x38, 0x81, 0x1D, 0x43, 0x61, 0xA4, 0x0D, 0xCE, 0x53, 0xCA, 0x60, 0x7C, 0xD1}, "dfpwm"},
 };
 
-constexpr bool Named(std::string_view id) {
-    for (const FormatName& row : kNames) {
-        if (row.id == id) return true;
-    }
-    return false;
+// The ids sorted once, so that the checks below stay within the compilers' step limits.
+constexpr auto SortedIds() {
+    std::array<std::string_view, std::size(kNames)> ids{};
+    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = kNames[i].id;
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
+constexpr auto kSortedIds = SortedIds();
 
 template <typename Rows>
 constexpr bool AllNamed(const Rows& rows) {
     for (const auto& row : rows) {
-        if (!Named(row.id)) return false;
+        if (!std::binary_search(kSortedIds.begin(), kSortedIds.end(), row.id)) return false;
     }
     return true;
 }
 
 constexpr bool EachIdNamedOnce() {
-    for (std::size_t i = 0; i < std::size(kNames); ++i) {
-        if (kNames[i].name.empty()) return false;
-        for (std::size_t j = i + 1; j < std::size(kNames); ++j) {
-            if (kNames[i].id == kNames[j].id) return false;
-        }
+    for (const FormatName& row : kNames) {
+        if (row.id.empty() || row.name.empty()) return false;
     }
-    return true;
+    return std::adjacent_find(kSortedIds.begin(), kSortedIds.end()) == kSortedIds.end();
+}
+
+// Codes case folded and sorted, for the same reason.
+template <std::size_t N>
+constexpr std::array<std::uint32_t, N> FoldedCodes(const VideoTag (&rows)[N]) {
+    std::array<std::uint32_t, N> codes{};
+    for (std::size_t i = 0; i < N; ++i) codes[i] = UpperCased(rows[i].code);
+    std::sort(codes.begin(), codes.end());
+    return codes;
 }
 
 // A row of ours that folded to one of FFmpeg's codes would shadow or be shadowed by it.
 constexpr bool OwnVideoCodesAreNew() {
-    for (const VideoTag& own : kOwnVideo) {
-        for (const VideoTag& theirs : kFfmpegVideo) {
-            if (UpperCased(own.code) == UpperCased(theirs.code)) return false;
-        }
-        for (const VideoTag& other : kOwnVideo) {
-            if (&other != &own && UpperCased(other.code) == UpperCased(own.code)) return false;
-        }
+    const auto theirs = FoldedCodes(kFfmpegVideo);
+    const auto ours = FoldedCodes(kOwnVideo);
+    if (std::adjacent_find(ours.begin(), ours.end()) != ours.end()) return false;
+    for (const std::uint32_t code : ours) {
+        if (std::binary_search(theirs.begin(), theirs.end(), code)) return false;
     }
     return true;
 }
@@ -1139,8 +1147,9 @@ constexpr bool OwnAudioTagsAreNew() {
 }
 
 static_assert(EachIdNamedOnce(), "one display name per format id");
-static_assert(AllNamed(kFfmpegVideo) && AllNamed(kOwnVideo) && AllNamed(kHandlerOnly) && AllNamed(kFfmpegAudio) &&
-                  AllNamed(kOwnAudio) && AllNamed(kGuids),
+static_assert(AllNamed(kFfmpegVideo), "every format id a row gives needs a display name");
+static_assert(AllNamed(kOwnVideo) && AllNamed(kHandlerOnly) && AllNamed(kFfmpegAudio) && AllNamed(kOwnAudio) &&
+                  AllNamed(kGuids),
               "every format id a row gives needs a display name");
 static_assert(OwnVideoCodesAreNew(), "our video codes must be ones FFmpeg lacks, each listed once");
 static_assert(OwnAudioTagsAreNew(), "our audio tags must be ones FFmpeg lacks");
