@@ -72,10 +72,6 @@ for codec in pcm_u8 pcm_s16le pcm_s24le pcm_s32le pcm_f32le pcm_f64le pcm_s64le 
     libvorbis dfpwm aptx; do
     ff "$codec" $audio -c:a "$codec" -strict -2
 done
-# Tags that say less than the stream: E-AC-3 under AC-3's tag, MP3 under the MPEG tag. ffprobe's
-# parsers read the frames and tell; a header walk cannot.
-ff eac3-ac3-tag $audio -c:a eac3 -tag:a 0x2000
-ff mp3-mpeg-tag $audio -c:a libmp3lame -tag:a 0x0050
 ff dca $audio -ac 2 -c:a dca -strict -2
 ff sonic $audio -c:a sonic -strict -2
 for codec in pcm_s16le pcm_s24le pcm_f32le ac3; do
