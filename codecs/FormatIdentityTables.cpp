@@ -927,6 +927,17 @@ constexpr VideoTag kOwnVideo[] = {
     {Fcc("Y3\012\020"), "rawvideo"},
     {Fcc("Y4\013\010"), "rawvideo"},
     {Fcc("Y4\012\010"), "rawvideo"},
+    // MPlayer's and MEncoder's: the bits per pixel, then "BGR" or "RGB" stored back to front
+    {Fcc("\010RGB"), "rawvideo"},
+    {Fcc("\017RGB"), "rawvideo"},
+    {Fcc("\020RGB"), "rawvideo"},
+    {Fcc("\030RGB"), "rawvideo"},
+    {Fcc("\040RGB"), "rawvideo"},
+    {Fcc("\010BGR"), "rawvideo"},
+    {Fcc("\017BGR"), "rawvideo"},
+    {Fcc("\020BGR"), "rawvideo"},
+    {Fcc("\030BGR"), "rawvideo"},
+    {Fcc("\040BGR"), "rawvideo"},
 };
 
 // Handlers that name an encoder or a family of formats: ffdshow and ffvfw write their own code
