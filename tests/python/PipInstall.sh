@@ -42,6 +42,8 @@ import kelvara
 scratch, libdir, version = sys.argv[1:]
 assert kelvara.__file__.startswith(f"{scratch}/venv/lib/"), kelvara.__file__
 assert importlib.metadata.version("kelvara") == version, importlib.metadata.version("kelvara")
+for typing in ("__init__.pyi", "py.typed"):
+    assert os.path.isfile(os.path.join(os.path.dirname(kelvara.__file__), typing)), typing
 r = kelvara.inspect(f"{scratch}/clip.avi")
 with open(f"{scratch}/facts.json") as expected:
     assert r.facts == json.load(expected), r.facts
