@@ -11,10 +11,10 @@ foreach(file IN LISTS files)
     message(STATUS "Removing ${path}")
     file(REMOVE "${path}")
   endif()
-  # share/doc/kelvara* and the web module's folder are ours alone.
+  # share/doc/kelvara*, the web module's folder and the Python module's are ours alone.
   get_filename_component(folder "${path}" DIRECTORY)
   get_filename_component(name "${folder}" NAME)
-  if(name MATCHES "^kelvara(-report)?$" AND IS_DIRECTORY "${folder}")
+  if(name MATCHES "^kelvara(-report|-[0-9.]+\\.dist-info)?$" AND IS_DIRECTORY "${folder}")
     file(GLOB left "${folder}/*")
     if(NOT left)
       file(REMOVE_RECURSE "${folder}")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package build-package/kelvara_VERSION_ARCH.deb. It installs only what
+# Builds the Debian packages in build-package/, which cpack also makes a flat APT repository
+# (cmake/AptRepository.cmake: Packages, Packages.gz, Release). It installs only what
 # building the programs and their manual pages needs (scripts/debian-build-packages.txt), not
 # the test stack, and builds without tests and benchmarks in a folder of its own, so that
 # build/ keeps its settings.
@@ -14,3 +15,4 @@ cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)"
 cd "$dir"
 cpack -G DEB
 ls "$PWD"/*.deb
+echo "APT source for them: deb [trusted=yes] file:$PWD ./"

@@ -2,8 +2,9 @@
 # Installs the packages, as a user would with apt and --no-install-recommends, on a copy of a
 # bare Debian 12 (scripts/bare-debian.sh makes it): kelvara-report alone must run there with no
 # GStreamer, FFmpeg or Qt, and --decoders must say what is missing, first without the decoder
-# modules, then with the modules but without the libraries they load; then python3-kelvara runs
-# the README's Python example. The system runs in a network namespace of its own with no
+# modules, then with the modules but without the libraries they load; then python3-kelvara,
+# installed by name from the packages' own APT repository, runs the README's Python example and
+# is purged without a trace. The system runs in a network namespace of its own with no
 # interface: nothing reaches beyond this machine, and every package comes from the copy's cache.
 # /proc is not mounted there, as in many containers, so the programs find their modules without it.
 # Usage: BareInstall.sh BUILD_DIR SOURCE_DIR VERSION BARE_ROOT
@@ -86,8 +87,20 @@ grep -qE 'lib[a-z0-9_.-]+\.so[.0-9]*: cannot open shared object file' <<<"$reaso
   fail "the reason names no missing library: $reason"
 echo "bare install: with the modules but no GStreamer, --decoders says: $reason"
 
-# python3-kelvara and the README's Python example, in the bare system's own Python.
-install_debs "$(deb libkelvara1)" "$(deb python3-kelvara)"
+# python3-kelvara by name from the flat APT repository that cpack wrote beside the packages, as
+# the README adds it: apt finds libkelvara1 there. Only that source is read again (offline).
+mkdir "$system/srv/kelvara"
+cp "$scratch"/out/*.deb "$scratch"/out/Packages "$scratch"/out/Packages.gz "$scratch"/out/Release "$system/srv/kelvara/"
+echo "deb [trusted=yes] file:/srv/kelvara ./" >"$system/etc/apt/sources.list.d/kelvara.list"
+in_system apt-get update -q -o Dir::Etc::sourcelist=sources.list.d/kelvara.list -o Dir::Etc::sourceparts=- \
+  -o APT::Get::List-Cleanup=0 >"$scratch/apt" 2>&1 || fail "apt-get update of the repository: $(cat "$scratch/apt")"
+before=$(packages)
+install_debs python3-kelvara
+added=$(comm -13 <(echo "$before") <(packages))
+for package in python3-kelvara libkelvara1; do
+  grep -qxF "$package" <<<"$added" || fail "apt install python3-kelvara did not install $package: $added"
+done
+check_python_package "$version" in_system python3
 readme_example "$source/README.md" python-example python >"$system/tmp/example.py"
 [ -s "$system/tmp/example.py" ] || fail "the README has no Python example"
 in_system python3 -c 'import zipfile; zipfile.ZipFile("/tmp/clips.zip", "w").write("/tmp/clip.avi", "clip.avi")'
@@ -95,5 +108,9 @@ in_system sh -c 'cd /tmp && python3 -I example.py' >"$scratch/python" 2>&1 ||
   fail "the README's Python example failed: $(cat "$scratch/python")"
 [ "$(cat "$scratch/python")" = "$(python_example_expected "$scratch/report" "$version")" ] ||
   fail "the Python example printed: $(cat "$scratch/python")"
-echo "bare install: the README's Python example runs on python3-kelvara"
+echo "bare install: apt install python3-kelvara from the packages' folder added $(tr '\n' ' ' <<<"$added")and the README's Python example runs on it"
+in_system apt-get purge -y -q python3-kelvara >"$scratch/apt" 2>&1 || fail "apt-get purge python3-kelvara: $(cat "$scratch/apt")"
+left=$(python_package_left "$system")
+[ -z "$left" ] || fail "the purge of python3-kelvara left: $left"
+echo "bare install: the purge of python3-kelvara leaves nothing of it"
 echo "bare install: all checks passed"

@@ -52,6 +52,34 @@ has_files "$python_deb" ./usr/lib/python3/dist-packages/kelvara/__init__.py \
 grep -qE '/dist-packages/kelvara/_kelvara\.cpython-[0-9]+-[^/]*\.so$' <<<"$(files_of "$python_deb")" ||
   fail "python3-kelvara lacks its extension"
 ! grep -q 'libkelvara\.so\.1' <<<"$(files_of "$dev_deb")" || fail "libkelvara-dev carries the library itself"
+# The module's distribution record, as pip and importlib.metadata read it: its name and
+# version, and a RECORD whose hashes are those of the files as packaged (stripped).
+dist_info=./usr/lib/python3/dist-packages/kelvara-$version.dist-info
+has_files "$python_deb" "$dist_info/METADATA" "$dist_info/RECORD" "$dist_info/INSTALLER" "$dist_info/top_level.txt"
+dpkg-deb -x "$python_deb" "$scratch/python"
+/usr/bin/python3 - "$scratch/python/usr/lib/python3/dist-packages" "$version" <<'PY' || fail "python3-kelvara's .dist-info"
+import base64, csv, email.parser, hashlib, pathlib, sys
+site, version = pathlib.Path(sys.argv[1]), sys.argv[2]
+dist_info = site / f"kelvara-{version}.dist-info"
+metadata = email.parser.Parser().parsestr((dist_info / "METADATA").read_text())
+assert (metadata["Name"], metadata["Version"]) == ("kelvara", version), dict(metadata)
+assert (dist_info / "INSTALLER").read_text() == "dpkg\n"
+with (dist_info / "RECORD").open(newline="") as record:
+    rows = {path: (digest, size) for path, digest, size in csv.reader(record)}
+shipped = {path.relative_to(site).as_posix() for path in site.rglob("*") if path.is_file()}
+assert set(rows) == shipped, set(rows) ^ shipped
+for path, (digest, size) in rows.items():
+    if path.endswith("/RECORD"):
+        continue
+    data = (site / path).read_bytes()
+    expected = "sha256=" + base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
+    assert (digest, int(size)) == (expected, len(data)), (path, digest, size)
+PY
+# The flat APT repository beside the packages indexes exactly the packages of this run.
+[ -f "$scratch/out/Packages.gz" ] && [ -f "$scratch/out/Release" ] || fail "no APT repository beside the packages: $(ls "$scratch/out")"
+indexed=$(awk '/^Filename:/ {print $2}' "$scratch/out/Packages" | sort)
+[ "$indexed" = "$(cd "$scratch/out" && ls ./*.deb | sort)" ] || fail "the repository's Packages lists: $indexed"
+cmp -s "$scratch/out/Packages" <(gzip -dc "$scratch/out/Packages.gz") || fail "Packages.gz is not Packages"
 for deb in "$dev_deb" "$python_deb"; do
   grep -qxF "libkelvara1 (= $version)" <<<"$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ //')" ||
     fail "$(basename "$deb") does not depend on this libkelvara1: $(dpkg-deb -f "$deb" Depends)"

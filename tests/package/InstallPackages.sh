@@ -61,6 +61,9 @@ echo "install packages: the README's C example builds with pkg-config and report
 # python3-kelvara and the README's Python example, in Debian's Python with nothing of the build.
 installed="$installed python3-kelvara"
 install_debs "$(deb python3-kelvara)"
+check_python_package "$version" /usr/bin/python3
+listed=$(/usr/bin/python3 -I -m pip list 2>/dev/null | awk '$1 == "kelvara" {print $2}')
+[ "$listed" = "$version" ] || fail "pip list shows kelvara as: ${listed:-nothing}"
 readme_example "$source/README.md" python-example python >"$scratch/example.py"
 [ -s "$scratch/example.py" ] || fail "the README has no Python example"
 (cd "$scratch" && /usr/bin/python3 -c 'import zipfile; zipfile.ZipFile("clips.zip", "w").write("clip.avi")')
@@ -70,4 +73,11 @@ readme_example "$source/README.md" python-example python >"$scratch/example.py"
 /usr/bin/python3 -I -c 'import kelvara; print(kelvara.__file__)' | grep -q '^/usr/lib/python3/dist-packages/kelvara/' ||
   fail "Python imports kelvara from elsewhere"
 echo "install packages: the README's Python example runs on the installed module"
+# The purge leaves nothing of the module, though Python ran it as root.
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -q python3-kelvara >"$scratch/apt" 2>&1 ||
+  fail "apt-get purge python3-kelvara: $(cat "$scratch/apt")"
+installed=${installed% python3-kelvara}
+left=$(python_package_left /)
+[ -z "$left" ] || fail "the purge of python3-kelvara left: $left"
+echo "install packages: python3-kelvara is byte-compiled, seen by pip and importlib.metadata, and purged without a trace"
 echo "install packages: all checks passed"

@@ -1,4 +1,5 @@
-# Sourced by the package tests that run the README's examples as written.
+# Sourced by the package tests that run the README's examples as written, and check the installed
+# Python module.
 
 # readme_example README MARKER LANGUAGE: the first LANGUAGE code block after the comment MARKER.
 readme_example() {
@@ -14,4 +15,24 @@ python_example_expected() {
 clip.avi OK 180.01316666666668
 missing.avi CANT_OPEN None
 0x0055"
+}
+
+# check_python_package VERSION COMMAND...: the installed python3-kelvara, in the Python that
+# COMMAND runs (it reads the script from standard input): byte-compiled by its postinst (checked
+# with -B, so this import writes no cache itself) and seen by importlib.metadata.
+check_python_package() {
+  local version=$1
+  shift
+  "$@" -I -B - "$version" <<'PY' || fail "python3-kelvara as installed"
+import importlib.metadata, importlib.util, os, sys
+import kelvara
+assert importlib.metadata.version("kelvara") == sys.argv[1], importlib.metadata.version("kelvara")
+assert os.path.exists(importlib.util.cache_from_source(kelvara.__file__)), "not byte-compiled"
+PY
+}
+
+# python_package_left ROOT: what remains in ROOT of python3-kelvara's folders.
+python_package_left() {
+  find "$1/usr/lib/python3/dist-packages" -maxdepth 1 \( -name kelvara -o -name 'kelvara-*.dist-info' \)
+  find "$1/usr/share/doc" -maxdepth 1 -name python3-kelvara
 }
