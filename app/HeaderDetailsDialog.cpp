@@ -24,6 +24,7 @@
 #include "app/PlaybackSection.h"
 #include "facts/FactFields.h"
 #include "facts/Findings.h"
+#include "inspection/Streams.h"
 #include "platform/FileText.h"
 
 namespace kelvara::app {
@@ -283,12 +284,16 @@ void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
         QTreeWidgetItem* section = Section(tree_, QStringLiteral("Stream %1 (%2)").arg(j + 1).arg(video ? "video" : "audio"));
         streamSections_[j] = section;
         const auto& depth = facts.streams[j].depth;
-        if (depth && depth->name) Row(section, QStringLiteral("Name"), FromFile(*depth->name));
         const StreamFacts& headers = facts.streams[j].headers;
-        if (headers.format == StreamFacts::Format::None) {
-            Row(section, QStringLiteral("Format"), QStringLiteral("no format chunk"));
-            continue;
-        }
+        // What the stream holds comes first: the compression's product name may not say it.
+        const auto format = inspection::FormatOf(headers);
+        Row(section, QStringLiteral("Format"),
+            headers.format == StreamFacts::Format::None ? QStringLiteral("no format chunk")
+            : format ? QStringLiteral("%1 (%2)").arg(QString::fromUtf8(format->name.data(), static_cast<qsizetype>(format->name.size())),
+                                                     QString::fromUtf8(format->id.data(), static_cast<qsizetype>(format->id.size())))
+                     : QStringLiteral("unknown"));
+        if (depth && depth->name) Row(section, QStringLiteral("Name"), FromFile(*depth->name));
+        if (headers.format == StreamFacts::Format::None) continue;
         const auto seconds = facts::ExactSeconds(headers.streamHeader);
         Row(section, QStringLiteral("Exact running time"), seconds ? Seconds(*seconds) : QStringLiteral("unknown"));
         Row(section, QStringLiteral("Compression"), CodecText(stream, headers));

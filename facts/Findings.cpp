@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "codecs/FormatIdentity.h"
 #include "platform/AsciiCase.h"
 #include "reader/AviRecords.h"
 
@@ -130,6 +131,14 @@ std::vector<Finding> FindingsOf(const FileFacts& facts) {
             if (!noHandler && !uncompressed && !same) {
                 findings.push_back({FindingCode::CodecMismatch, {number, FourCCText(handler), FourCCText(compression)}});
             }
+            // Players decode by the compression; a report named after the handler may not be what plays.
+            const std::uint32_t handlerCode = ReadLe32<kFccHandler>(header);
+            const std::uint32_t compressionCode = ReadLe32<kBiCompression>(stream.bitmapHeader);
+            if (HandlerNamesOtherFormat(handlerCode, compressionCode)) {
+                findings.push_back({FindingCode::HandlerDiffers,
+                                    {number, FourCCText(handler), std::string(VideoHandlerFormat(handlerCode)->name),
+                                     FourCCText(compression), std::string(VideoCompressionFormat(compressionCode)->name)}});
+            }
             const std::int32_t width = ReadLeSigned32<kBiWidth>(stream.bitmapHeader);
             const std::int64_t height = std::llabs(std::int64_t{ReadLeSigned32<kBiHeight>(stream.bitmapHeader)});
             if (width != mainWidth || height != mainHeight) {
@@ -205,6 +214,7 @@ std::string_view CodeName(FindingCode code) {
         case FindingCode::IndexMissing: return "index-missing";
         case FindingCode::RiffChain: return "riff-chain";
         case FindingCode::AspectMismatch: return "aspect-mismatch";
+        case FindingCode::HandlerDiffers: return "handler-differs";
     }
     return "unknown";
 }
@@ -218,6 +228,9 @@ std::string FindingSentence(const Finding& f) {
             return stream + " has no format chunk: the report shows it as a 0x0 video stream";
         case FindingCode::CodecMismatch:
             return stream + ": the stream header names codec '" + f.Text(1) + "' but the bitmap header '" + f.Text(2) + "'";
+        case FindingCode::HandlerDiffers:
+            return stream + ": the stream header's handler '" + f.Text(1) + "' is " + f.Text(2) +
+                   ", but the bitmap header's compression '" + f.Text(3) + "', which players decode, is " + f.Text(4);
         case FindingCode::FrameSizeMismatch:
             return stream + " is " + N(f, 1) + "x" + N(f, 2) + ", but the report shows the main header's " + N(f, 3) +
                    "x" + N(f, 4);

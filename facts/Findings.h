@@ -26,6 +26,7 @@ enum class FindingCode {
     IndexMissing,       // (none)
     RiffChain,          // RIFF chunks counted, where the last one ends, file length
     AspectMismatch,     // stream number, vprp width, height, bitmap width, height
+    HandlerDiffers,     // stream number, handler text, its format's name, compression text, its format's name
 };
 
 using FindingValue = std::variant<std::int64_t, double, std::string>;

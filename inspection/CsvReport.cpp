@@ -15,11 +15,11 @@ namespace {
 
 // Named as the JSON keys their values come from where there is one; the stream's own running
 // time is streamSeconds, beside the file's durationSeconds.
-constexpr std::array<std::string_view, 30> kColumns = {
+constexpr std::array<std::string_view, 32> kColumns = {
     "path", "code", "status", "streamCount", "time", "durationSeconds", "fileBitRate", "number", "kind",
     "compression", "company", "catalogue", "frameWidth", "frameHeight", "frameRate", "samplingRate", "channels",
     "bitRate", "name", "reason", "fileSize", "handler", "codecTag", "streamSeconds", "bitmapWidth", "bitmapHeight",
-    "findings", "pathBytes", "playable", "decoders"};
+    "findings", "pathBytes", "format", "formatName", "playable", "decoders"};
 constexpr std::size_t kDecoderColumns = 2;
 
 // Cells of the stream's JSON object under the column's own name.
@@ -104,6 +104,10 @@ Cell CellOf(std::string_view column, const Json& entry, const StreamRow& row) {
         char text[8];
         std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(stream.codecTag & 0xFFFF));
         return {text, true};
+    }
+    if (column == "format" || column == "formatName") {
+        if (!stream.format) return {};
+        return {std::string(column == "format" ? stream.format->id : stream.format->name), true};
     }
     if (column == "bitmapWidth" || column == "bitmapHeight") {
         if (!video || row.headers->format != StreamFacts::Format::Bitmap) return {};

@@ -8,6 +8,7 @@
 
 #include "facts/FactFields.h"
 #include "facts/Findings.h"
+#include "inspection/Streams.h"
 #include "platform/FileText.h"
 
 namespace kelvara::inspection {
@@ -112,6 +113,9 @@ std::string DetailsText(const FileOutcome& outcome) {
             const auto seconds = facts::ExactSeconds(headers.streamHeader);
             Line(text, name + " length", seconds ? RealText(*seconds) + " s" : "unknown (a rate or scale of 0)");
             Line(text, name + " codec", CodecText(stream, headers));
+            const auto format = FormatOf(headers);
+            Line(text, name + " format", format ? std::string(format->id) + " (" + std::string(format->name) + ")"
+                                                : std::string("unknown"));
         }
         if (depth && depth->name) Line(text, name + " name", OneLine(FileTextToUtf8(*depth->name)));
         if (depth && depth->superIndexEntries) {

@@ -71,6 +71,7 @@ Json StreamEntry(const facts::FileFacts& facts, const Stream& stream) {
     entry["compression"] = stream.codecName;
     entry["company"] = stream.codecCompany;
     entry["catalogue"] = stream.catalogue != nullptr ? Json(stream.catalogue) : none;
+    entry["format"] = stream.format ? Json{{"id", stream.format->id}, {"name", stream.format->name}} : none;
     const bool bitmap = headers.format == StreamFacts::Format::Bitmap;
     const bool wave = headers.format == StreamFacts::Format::Wave;
     entry["streamHeader"] = stream.hasFormat ? ToJson(StreamHeaderFields(headers.streamHeader)) : none;
@@ -208,7 +209,7 @@ constexpr std::string_view kFileKeys[] = {
     "mainHeader", "streams", "openDml", "index", "info", "fileBitRate", "factsIncomplete", "findings", "kelvara"};
 constexpr std::string_view kStreamKeys[] = {
     "number", "kind", "frameWidth", "frameHeight", "frameRate", "duration", "samplingRate", "channels",
-    "compression", "company", "catalogue", "streamHeader", "bitmapHeader", "waveFormat", "durationSeconds", "name",
+    "compression", "company", "catalogue", "format", "streamHeader", "bitmapHeader", "waveFormat", "durationSeconds", "name",
     "superIndexEntries", "videoProperties", "bitRate", "variableBitRate", "decoders"};
 constexpr std::string_view kStreamPrefix = "streams.";
 

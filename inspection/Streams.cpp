@@ -9,6 +9,27 @@
 
 namespace kelvara::inspection {
 
+std::optional<FormatIdentity> FormatOf(const StreamFacts& headers) {
+    switch (headers.format) {
+        case StreamFacts::Format::Bitmap:
+            return VideoFormat(ReadLe32<kBiCompression>(headers.bitmapHeader), ReadLe32<kFccHandler>(headers.streamHeader));
+        case StreamFacts::Format::Wave: {
+            const std::uint16_t tag = ReadLe16<kWFormatTag>(headers.waveFormat);
+            std::uint16_t bits = ReadLe16<kWBitsPerSample>(headers.waveFormat);
+            const std::uint8_t* guid = nullptr;
+            if (tag == kWaveFormatExtensible && headers.waveExtension) {
+                // wValidBitsPerSample, the two bytes after cbSize, decides the depth where given.
+                const std::uint16_t validBits = ReadLe16(headers.waveFormat.data() + kCbSize + 2);
+                if (validBits != 0) bits = validBits;
+                guid = headers.waveExtension->data() + kSubFormat;
+            }
+            return AudioFormat(tag, bits, guid);
+        }
+        case StreamFacts::Format::None: break;
+    }
+    return std::nullopt;
+}
+
 std::vector<Stream> StreamsOf(const FileOutcome& outcome) {
     std::vector<Stream> streams;
     if (!outcome.Ok() || !outcome.facts) return streams;
@@ -38,6 +59,8 @@ std::vector<Stream> StreamsOf(const FileOutcome& outcome) {
             if (std::isfinite(record.frameRate)) stream.framesPerSecond = record.frameRate;
             if (headers.format == StreamFacts::Format::Bitmap) {
                 stream.codecTag = ReadLe32<kBiCompression>(headers.bitmapHeader);
+                stream.bitmapWidth = ReadLeSigned32<kBiWidth>(headers.bitmapHeader);
+                stream.bitmapHeight = ReadLeSigned32<kBiHeight>(headers.bitmapHeader);
             }
         } else {
             stream.sampleRate = static_cast<std::uint32_t>(record.widthOrSampleRate);
@@ -51,6 +74,7 @@ std::vector<Stream> StreamsOf(const FileOutcome& outcome) {
                 stream.bitRate = facts::AudioBitRate(headers);
             }
         }
+        stream.format = FormatOf(headers);
         if (each.depth && each.depth->name) stream.name = *each.depth->name;
         streams.push_back(std::move(stream));
     }

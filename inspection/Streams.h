@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/FormatIdentity.h"
 #include "inspection/FileOutcome.h"
 #include "reader/StreamInfo.h"
 
@@ -31,7 +32,13 @@ struct Stream {
     std::optional<std::uint64_t> bitRate;        // bits per second, where the headers give it
     std::optional<std::string> name;             // strn, as the file holds it, where read
     bool hasFormat = false;                      // the list had a format chunk
+    std::optional<FormatIdentity> format;        // what the stream holds, where the code is known
+    std::optional<std::int32_t> bitmapWidth, bitmapHeight;  // video: biWidth, biHeight as read
 };
+
+// The format a stream's headers say it holds: video by the bitmap header's compression (the
+// handler only where that is unknown), audio by the format tag or the SubFormat, PCM by depth.
+std::optional<FormatIdentity> FormatOf(const StreamFacts& headers);
 
 // The video and audio streams of a successful inspection, in file order; none otherwise.
 std::vector<Stream> StreamsOf(const FileOutcome& outcome);

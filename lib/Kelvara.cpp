@@ -139,6 +139,11 @@ kelvara_stream ToC(const model::Stream& stream) {
     c.seconds = stream.seconds.value_or(nan);
     c.bit_rate = stream.bitRate ? static_cast<std::int64_t>(*stream.bitRate) : -1;
     c.name = OrNullText(stream.name);
+    c.format_id = stream.format ? stream.format->id.data() : nullptr;  // the table's texts end in NUL
+    c.format_name = stream.format ? stream.format->name.data() : nullptr;
+    c.has_headers = stream.hasFormat ? 1 : 0;
+    c.bitmap_width = stream.bitmapWidth.value_or(0);
+    c.bitmap_height = stream.bitmapHeight.value_or(0);
     return c;
 }
 
@@ -284,26 +289,15 @@ const kelvara_stream* kelvara_stream_at(const kelvara_inspection* inspection, st
     return &inspection->streams[index];
 }
 
-int kelvara_stream_bitmap_size(const kelvara_inspection* inspection, std::size_t index, std::int32_t* width,
-                               std::int32_t* height) {
-    const auto* facts = FactsOf(inspection);
-    if (facts == nullptr || index >= inspection->model.size() || width == nullptr || height == nullptr) return 0;
-    const std::size_t record = inspection->model[index].number - 1;  // numbers count every stream list
-    if (record >= facts->streams.size()) return 0;
-    const kelvara::StreamFacts& headers = facts->streams[record].headers;
-    if (headers.format != kelvara::StreamFacts::Format::Bitmap) return 0;
-    *width = kelvara::ReadLeSigned32<kelvara::kBiWidth>(headers.bitmapHeader);
-    *height = kelvara::ReadLeSigned32<kelvara::kBiHeight>(headers.bitmapHeader);
-    return 1;
-}
-
 const char* kelvara_path(const kelvara_inspection* inspection) {
     return inspection != nullptr ? inspection->path.c_str() : nullptr;
 }
 
 std::int64_t kelvara_file_size(const kelvara_inspection* inspection) {
-    const auto* facts = FactsOf(inspection);
-    return facts != nullptr ? static_cast<std::int64_t>(facts->fileLength) : -1;
+    // Past what int64 holds is no size a file has: unknown.
+    return inspection != nullptr && inspection->outcome.fileSize && *inspection->outcome.fileSize <= INT64_MAX
+               ? static_cast<std::int64_t>(*inspection->outcome.fileSize)
+               : -1;
 }
 
 std::int64_t kelvara_declared_stream_count(const kelvara_inspection* inspection) {

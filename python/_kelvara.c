@@ -47,6 +47,8 @@ static PyObject *fourcc_text(uint32_t code) {
     return PyUnicode_FromStringAndSize(text, (Py_ssize_t)n);
 }
 
+static PyObject *none(void) { Py_RETURN_NONE; }
+
 static PyObject *int_or_none(int known, long long value) {
     if (!known) Py_RETURN_NONE;
     return PyLong_FromLongLong(value);
@@ -58,19 +60,22 @@ static PyObject *float_or_none(double value) {
 }
 
 /* kelvara.Stream: an immutable record, a named tuple of C, filled from one kelvara_stream. */
+/* Every field, and the first 18 in the tuple. */
+#define STREAM_FIELDS 22
 static PyStructSequence_Field stream_fields[] = {
     {"kind", "\"video\" or \"audio\""},
     {"number", "the stream's number, 1-based, counting every stream list as the report does"},
-    {"handler", "the stream header's fccHandler as four-character text (unprintable bytes as \\xNN)"},
+    {"handler", "the stream header's fccHandler as four-character text (unprintable bytes as \\xNN); None "
+                "where the stream list has no format chunk"},
     {"codec_tag", "video: the bitmap header's biCompression as four-character text; audio: wFormatTag "
-                  "(the SubFormat's for 0xFFFE) as an int"},
+                  "(the SubFormat's for 0xFFFE) as an int; None where the stream list has no format chunk"},
     {"codec_name", "the report's compression text"},
     {"codec_company", "the report's company text, \"\" where none"},
     {"catalogue", "\"original\" or \"extended\": the catalogue that named the compression; None if none"},
     {"width", "video: the report's frame width; None for audio"},
     {"height", "video: the report's frame height; None for audio"},
-    {"rate", "the stream header's dwRate"},
-    {"scale", "the stream header's dwScale"},
+    {"rate", "the stream header's dwRate; None where the stream list has no format chunk"},
+    {"scale", "the stream header's dwScale; None where the stream list has no format chunk"},
     {"fps", "video: frames per second, rate / scale; None for audio or where scale is 0"},
     {"sample_rate", "audio: samples per second; None for video"},
     {"channels", "audio: channels; None for video"},
@@ -78,6 +83,13 @@ static PyStructSequence_Field stream_fields[] = {
     {"seconds", "the exact running time in seconds; None where unknown"},
     {"bit_rate", "bits per second; None where unknown"},
     {"name", "the stream's strn text; None where it has none (or facts=False)"},
+    /* Attributes only, beyond the tuple, so that the tuple's length never changes. */
+    {"format_id", "what the stream holds, as ffprobe's codec_name where FFmpeg knows the code (\"h264\", "
+                  "\"ac3\", \"pcm_s16le\"); None where unknown"},
+    {"format_name", "the format's display name (\"H.264 / AVC\"); None where unknown"},
+    {"bitmap_width", "video: the bitmap header's biWidth as read; None for audio or without a format chunk"},
+    {"bitmap_height", "video: the bitmap header's biHeight as read (negative: top-down); None for audio or "
+                      "without a format chunk"},
     {NULL, NULL},
 };
 
@@ -114,20 +126,21 @@ static PyObject *make_stream(const kelvara_stream *s) {
     PyObject *record = PyStructSequence_New(StreamType);
     if (record == NULL) return NULL;
     const int video = s->kind == KELVARA_VIDEO, audio = s->kind == KELVARA_AUDIO;
+    const int headers = s->has_headers;  /* without a format chunk the codes and rates were never read */
     PyObject *kind = video ? video_text : audio ? audio_text : Py_None;
     Py_INCREF(kind);
-    PyObject *values[18] = {
+    PyObject *values[STREAM_FIELDS] = {
         kind,
         PyLong_FromUnsignedLong(s->number),
-        fourcc_text(s->handler),
-        video ? fourcc_text(s->codec_tag) : PyLong_FromUnsignedLong(s->codec_tag),
+        headers ? fourcc_text(s->handler) : none(),
+        !headers ? none() : video ? fourcc_text(s->codec_tag) : PyLong_FromUnsignedLong(s->codec_tag),
         file_text_or_none(s->codec_name),
         file_text_or_none(s->codec_company),
         text_or_none(s->catalogue),
         int_or_none(video, s->width),
         int_or_none(video, s->height),
-        PyLong_FromUnsignedLong(s->rate),
-        PyLong_FromUnsignedLong(s->scale),
+        headers ? PyLong_FromUnsignedLong(s->rate) : none(),
+        headers ? PyLong_FromUnsignedLong(s->scale) : none(),
         video ? float_or_none(s->frames_per_second) : (Py_INCREF(Py_None), Py_None),
         int_or_none(audio, s->sample_rate),
         int_or_none(audio, s->channels),
@@ -135,9 +148,13 @@ static PyObject *make_stream(const kelvara_stream *s) {
         float_or_none(s->seconds),
         int_or_none(s->bit_rate >= 0, s->bit_rate),
         file_text_or_none(s->name),
+        text_or_none(s->format_id),
+        text_or_none(s->format_name),
+        int_or_none(video && s->has_headers, s->bitmap_width),
+        int_or_none(video && s->has_headers, s->bitmap_height),
     };
     int failed = 0;
-    for (Py_ssize_t i = 0; i < 18; ++i) {
+    for (Py_ssize_t i = 0; i < STREAM_FIELDS; ++i) {
         if (values[i] == NULL) {
             failed = 1;
             values[i] = Py_None;
@@ -163,25 +180,6 @@ static PyObject *make_streams(const kelvara_inspection *inspection) {
             return NULL;
         }
         PyList_SET_ITEM(list, (Py_ssize_t)i, stream);
-    }
-    return list;
-}
-
-/* Each stream's bitmap header size as (width, height), None where it has none: for the table's
- * columns, beside the streams. */
-static PyObject *make_bitmaps(const kelvara_inspection *inspection) {
-    const size_t count = kelvara_stream_count(inspection);
-    PyObject *list = PyList_New((Py_ssize_t)count);
-    if (list == NULL) return NULL;
-    for (size_t i = 0; i < count; ++i) {
-        int32_t width = 0, height = 0;
-        PyObject *size = kelvara_stream_bitmap_size(inspection, i, &width, &height) ? Py_BuildValue("(ii)", (int)width, (int)height)
-                                                                                   : (Py_INCREF(Py_None), Py_None);
-        if (size == NULL) {
-            Py_DECREF(list);
-            return NULL;
-        }
-        PyList_SET_ITEM(list, (Py_ssize_t)i, size);
     }
     return list;
 }
@@ -252,7 +250,7 @@ static PyTypeObject HandleType = {
 typedef struct {
     PyObject_HEAD
     PyObject *outcome, *message, *reason, *report, *path, *streams, *seconds, *findings;
-    PyObject *file_size, *declared, *time, *bit_rate, *bitmaps;
+    PyObject *file_size, *declared, *time, *bit_rate;
     PyObject *handle, *json, *facts, *error;
     char not_seekable;
 } InspectionObject;
@@ -261,7 +259,7 @@ static void inspection_dealloc(PyObject *self) {
     InspectionObject *o = (InspectionObject *)self;
     PyObject **fields[] = {&o->outcome, &o->message, &o->reason, &o->report, &o->path, &o->streams,
                            &o->seconds, &o->findings, &o->file_size, &o->declared, &o->time, &o->bit_rate,
-                           &o->bitmaps, &o->handle, &o->json, &o->facts, &o->error};
+                           &o->handle, &o->json, &o->facts, &o->error};
     for (size_t i = 0; i < sizeof fields / sizeof fields[0]; ++i) Py_CLEAR(*fields[i]);
     Py_TYPE(self)->tp_free(self);
 }
@@ -281,7 +279,6 @@ static PyMemberDef inspection_members[] = {
     INSPECTION_MEMBER("_declared", declared, READONLY, NULL),
     INSPECTION_MEMBER("_time", time, READONLY, NULL),
     INSPECTION_MEMBER("_bit_rate", bit_rate, READONLY, NULL),
-    INSPECTION_MEMBER("_bitmaps", bitmaps, READONLY, NULL),
     INSPECTION_MEMBER("_handle", handle, 0, NULL),
     INSPECTION_MEMBER("_json", json, 0, NULL),
     INSPECTION_MEMBER("_facts", facts, 0, NULL),
@@ -354,8 +351,7 @@ static PyObject *take_inspection(kelvara_inspection *inspection) {
         (o->file_size = int_or_none(size >= 0, size)) == NULL ||
         (o->declared = int_or_none(declared >= 0, declared)) == NULL ||
         (o->time = text_or_none(kelvara_time(inspection))) == NULL ||
-        (o->bit_rate = int_or_none(bit_rate >= 0, bit_rate)) == NULL ||
-        (o->bitmaps = make_bitmaps(inspection)) == NULL) {
+        (o->bit_rate = int_or_none(bit_rate >= 0, bit_rate)) == NULL) {
         Py_DECREF(o);
         return NULL;
     }

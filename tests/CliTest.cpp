@@ -1217,7 +1217,7 @@ TEST(CliCsvTest, PythonsCsvReadsARowPerStreamWithTheJsonsValues) {
         "path", "code", "status", "streamCount", "time", "durationSeconds", "fileBitRate", "number", "kind",
         "compression", "company", "catalogue", "frameWidth", "frameHeight", "frameRate", "samplingRate", "channels",
         "bitRate", "name", "reason", "fileSize", "handler", "codecTag", "streamSeconds", "bitmapWidth",
-        "bitmapHeight", "findings", "pathBytes"};
+        "bitmapHeight", "findings", "pathBytes", "format", "formatName"};
     const std::set<std::string> fileColumns = {"path", "code", "status", "streamCount", "time", "durationSeconds",
                                                "fileBitRate", "reason", "fileSize", "pathBytes"};
     ASSERT_GE(rows.size(), 1u);
@@ -1245,6 +1245,8 @@ TEST(CliCsvTest, PythonsCsvReadsARowPerStreamWithTheJsonsValues) {
         if (column == "streamSeconds") return cell(stream, "durationSeconds");
         if (column == "bitmapWidth") return cell(stream["bitmapHeader"], "width");
         if (column == "bitmapHeight") return cell(stream["bitmapHeader"], "height");
+        if (column == "format") return cell(stream["format"], "id");
+        if (column == "formatName") return cell(stream["format"], "name");
         return cell(stream, column);
     };
     std::size_t at = 1;
@@ -1379,8 +1381,8 @@ TEST(CliJsonTest, EveryObjectHasEveryKeyInEveryOutcome) {
         "findings", "kelvara"};
     const std::vector<std::string> streamKeys = {
         "number", "kind", "frameWidth", "frameHeight", "frameRate", "duration", "samplingRate", "channels",
-        "compression", "company", "catalogue", "streamHeader", "bitmapHeader", "waveFormat", "durationSeconds",
-        "name", "superIndexEntries", "videoProperties", "bitRate", "variableBitRate", "decoders"};
+        "compression", "company", "catalogue", "format", "streamHeader", "bitmapHeader", "waveFormat",
+        "durationSeconds", "name", "superIndexEntries", "videoProperties", "bitRate", "variableBitRate", "decoders"};
     std::size_t streams = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const nlohmann::ordered_json& entry = entries[i];
@@ -1553,8 +1555,8 @@ TEST(CliCsvTest, TheColumnsAnArchiveNeedsAndThoseFieldsChoose) {
     std::istringstream rows(decoders.out);
     std::string header, videoRow, audioRow;
     std::getline(rows, header), std::getline(rows, videoRow), std::getline(rows, audioRow);
-    EXPECT_EQ(header.substr(header.size() - std::string(",pathBytes,playable,decoders\r").size()),
-              ",pathBytes,playable,decoders\r");
+    EXPECT_EQ(header.substr(header.size() - std::string(",pathBytes,format,formatName,playable,decoders\r").size()),
+              ",pathBytes,format,formatName,playable,decoders\r");
     for (const std::string& row : {videoRow, audioRow}) {
         const std::size_t comma = row.rfind(',');
         const std::size_t before = row.rfind(',', comma - 1);

@@ -426,7 +426,7 @@ def scan(sources, jobs=None, facts=True):
 _COLUMNS = ("path", "code", "status", "streamCount", "time", "durationSeconds", "fileBitRate", "number", "kind",
            "compression", "company", "catalogue", "frameWidth", "frameHeight", "frameRate", "samplingRate",
            "channels", "bitRate", "name", "reason", "fileSize", "handler", "codecTag", "streamSeconds",
-           "bitmapWidth", "bitmapHeight", "findings", "pathBytes")
+           "bitmapWidth", "bitmapHeight", "findings", "pathBytes", "format", "formatName")
 
 
 def _path_cells(inspection):
@@ -451,15 +451,16 @@ def _rows(inspection):
     middle = (inspection.reason, inspection._file_size)
     last = (";".join(f.id for f in inspection.findings) if ok else None, path_bytes)
     if not inspection.streams:
-        return [head + (None,) * 12 + middle + (None,) * 5 + last]
+        return [head + (None,) * 12 + middle + (None,) * 5 + last + (None, None)]
     rows = []
-    for s, bitmap in zip(inspection.streams, inspection._bitmaps):
+    for s in inspection.streams:
         video = s.kind == "video"
-        bitmap = bitmap or (None, None)
+        bitmap = (s.bitmap_width, s.bitmap_height)
         rows.append(head + (s.number, s.kind, s.codec_name, s.codec_company, s.catalogue, s.width, s.height, s.fps,
                             s.sample_rate, s.channels, s.bit_rate, s.name)
-                    + middle + (s.handler, s.codec_tag if video else f"0x{s.codec_tag:04X}", s.seconds) + bitmap
-                    + last)
+                    + middle + (s.handler, s.codec_tag if video or s.codec_tag is None else f"0x{s.codec_tag:04X}",
+                                s.seconds) + bitmap
+                    + last + (s.format_id, s.format_name))
     return rows
 
 
@@ -479,7 +480,7 @@ _DTYPES = {
     "frameHeight": "Int64", "frameRate": "Float64", "samplingRate": "Int64", "channels": "Int64",
     "bitRate": "Int64", "name": "string", "reason": "string", "fileSize": "Int64", "handler": "string",
     "codecTag": "string", "streamSeconds": "Float64", "bitmapWidth": "Int64", "bitmapHeight": "Int64",
-    "findings": "string", "pathBytes": "string",
+    "findings": "string", "pathBytes": "string", "format": "category", "formatName": "string",
 }
 
 

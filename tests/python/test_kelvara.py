@@ -278,6 +278,9 @@ def expected_stream(entry):
         "sample_rate": entry.get("samplingRate"), "channels": entry.get("channels"),
         "bits_per_sample": wave.get("bitsPerSample") or None, "seconds": entry["durationSeconds"],
         "bit_rate": entry.get("bitRate"), "name": entry["name"],
+        "format_id": (entry["format"] or {}).get("id"), "format_name": (entry["format"] or {}).get("name"),
+        "bitmap_width": (entry["bitmapHeader"] or {}).get("width"),
+        "bitmap_height": (entry["bitmapHeader"] or {}).get("height"),
     }
 
 
@@ -292,7 +295,7 @@ def test_streams_and_file_values_agree_with_the_facts(samples, outcome_files):
             assert {name: getattr(stream, name) for name in expected_stream(entry)} == expected_stream(entry), path
         assert result.path == path
         assert repr(result).startswith(f"<kelvara.Inspection {path!r} {result.outcome.name}")
-        assert result.findings == [(f["code"], f["message"]) for f in facts.get("findings", [])]
+        assert result.findings == [(f["code"], f["message"]) for f in facts["findings"] or []]
         assert [(f.id, f.text) for f in result.findings] == result.findings
         seconds = [e["durationSeconds"] for e in entries if e["durationSeconds"] is not None]
         assert result.seconds == facts.get("durationSeconds", max(seconds) if seconds else None)
@@ -342,7 +345,9 @@ def test_facts_false_skips_the_depth_walk(samples, tmp_path):
     # Without facts nothing past the header lists is read: not the index at the end.
     assert bare_reach < 100_000 < full_reach
     assert bare.outcome is kelvara.Outcome.OK and bare.report == full.report
-    assert not bare.facts.get("streams") and bare.findings == []
+    # The streams come from the header lists; what only the depth walk reads stays null.
+    assert [s.codec_name for s in bare.streams] == [s.codec_name for s in full.streams]
+    assert bare.facts["index"] is None and bare.facts["findings"] is None and bare.findings == []
     assert [tuple(s)[:-1] for s in full.streams] == [tuple(s)[:-1] for s in bare.streams]
     assert [s.name for s in bare.streams] == [None, None] != [s.name for s in full.streams]
 
