@@ -98,6 +98,29 @@ const std::vector<FindingCase> kCases = {
          return bytes;
      },
      {"codec-mismatch"}},
+    // Players decode by the compression: a handler of another format is told apart from one that
+    // only names another encoder of the same format.
+    {"HandlerOfAnotherFormat",
+     [] {
+         Bytes bytes = Avi({CleanVideo("cvid")});
+         std::copy_n("IV41", 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
+         return bytes;
+     },
+     {"codec-mismatch", "handler-differs"}},
+    {"EncoderOfTheSameFormat",
+     [] {
+         Bytes bytes = Avi({CleanVideo("XVID")});
+         std::copy_n("FMP4", 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
+         return bytes;
+     },
+     {"codec-mismatch"}},
+    {"AnEncodersHandlerOverH264",
+     [] {
+         Bytes bytes = Avi({CleanVideo("ffds")});
+         std::copy_n("H264", 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
+         return bytes;
+     },
+     {"codec-mismatch"}},
     {"CaseAloneIsNoDisagreement",
      [] {
          Bytes bytes = Avi({CleanVideo()});

@@ -20,6 +20,7 @@
 
 #include "app/MainDialog.h"
 #include "app/Resources.h"
+#include "codecs/FormatIdentity.h"
 #include "facts/FactsCollector.h"
 #include "report/RichTextDocument.h"
 #include "samples/AviBuilder.h"
@@ -253,6 +254,17 @@ TEST(HeaderDetailsDialogTest, RowsAreLabelledInWordsAndFlagsAreDecoded) {
     EXPECT_EQ(ValueOf(properties, QStringLiteral("Display aspect ratio")), QStringLiteral("4:3"));
     EXPECT_EQ(ValueOf(properties, QStringLiteral("Fields per frame")), QStringLiteral("1"));
     QTreeWidgetItem* audio = Section(tree, QStringLiteral("Stream 2 (audio)"));
+    // What each stream holds is its first row, as the format table names it.
+    for (QTreeWidgetItem* stream : {video, audio}) {
+        ASSERT_GT(stream->childCount(), 0);
+        EXPECT_EQ(stream->child(0)->text(0), QStringLiteral("Format"));
+    }
+    const auto formatText = [](const FormatIdentity& format) {
+        return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(format.name.data(), static_cast<qsizetype>(format.name.size())),
+                                             QString::fromUtf8(format.id.data(), static_cast<qsizetype>(format.id.size())));
+    };
+    EXPECT_EQ(video->child(0)->text(1), formatText(*VideoFormat(FourCCValue("XVID"), FourCCValue("XVID"))));
+    EXPECT_EQ(audio->child(0)->text(1), formatText(*AudioFormat(0x55, 16, nullptr)));
     EXPECT_EQ(ValueOf(Child(audio, QStringLiteral("Stream header")), QStringLiteral("Flags")), QStringLiteral("none"));
     QTreeWidgetItem* wave = Child(audio, QStringLiteral("Wave format"));
     ASSERT_NE(wave, nullptr);
