@@ -295,6 +295,13 @@ void ExpectStreamsAsTheJson(const kelvara_inspection* inspection, std::optional<
         const double seconds = NumberOr(want["durationSeconds"], NAN);
         EXPECT_TRUE(got->seconds == seconds || (std::isnan(got->seconds) && std::isnan(seconds))) << got->seconds;
         EXPECT_EQ(got->bit_rate, want.contains("bitRate") && !want["bitRate"].is_null() ? want["bitRate"].get<std::int64_t>() : -1);
+        const nlohmann::json& format = want["format"];
+        EXPECT_EQ(TextOf(got->format_id), format.is_null() ? std::optional<std::string>() : TextOf(format["id"]));
+        EXPECT_EQ(TextOf(got->format_name), format.is_null() ? std::optional<std::string>() : TextOf(format["name"]));
+        EXPECT_EQ(got->has_headers, header.is_null() ? 0 : 1);
+        const nlohmann::json& bitmap = want["bitmapHeader"];
+        EXPECT_EQ(got->bitmap_width, bitmap.is_null() ? 0 : bitmap["width"].get<std::int32_t>());
+        EXPECT_EQ(got->bitmap_height, bitmap.is_null() ? 0 : bitmap["height"].get<std::int32_t>());
         if (video) {
             EXPECT_EQ(got->codec_tag, FourCCOf(want["bitmapHeader"]["compression"]));
             EXPECT_EQ(got->width, want["frameWidth"].get<std::int32_t>());
@@ -319,6 +326,22 @@ void ExpectStreamsAsTheJson(const kelvara_inspection* inspection, std::optional<
     }
     EXPECT_EQ(kelvara_stream_at(inspection, streams.size()), nullptr);
     EXPECT_EQ(kelvara_stream_at(inspection, SIZE_MAX), nullptr);
+
+    // The file's own values, each as its key.
+    const auto integerOr = [&](const char* key) { return json[key].is_null() ? -1 : json[key].get<std::int64_t>(); };
+    EXPECT_EQ(kelvara_file_size(inspection), integerOr("fileSize"));
+    EXPECT_EQ(kelvara_declared_stream_count(inspection), integerOr("streamCount"));
+    EXPECT_EQ(kelvara_bit_rate(inspection), integerOr("fileBitRate"));
+    const double seconds = NumberOr(json["durationSeconds"], NAN);
+    EXPECT_TRUE(kelvara_seconds(inspection) == seconds || (std::isnan(kelvara_seconds(inspection)) && std::isnan(seconds)));
+    EXPECT_EQ(TextOf(kelvara_time(inspection)), TextOf(json["time"]));
+    const nlohmann::json findings = json["findings"].is_null() ? nlohmann::json::array() : json["findings"];
+    ASSERT_EQ(kelvara_finding_count(inspection), findings.size());
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        EXPECT_EQ(TextOf(kelvara_finding_id(inspection, i)), TextOf(findings[i]["code"]));
+        EXPECT_EQ(TextOf(kelvara_finding_text(inspection, i)), TextOf(findings[i]["message"]));
+    }
+    EXPECT_EQ(kelvara_finding_id(inspection, findings.size()), nullptr);
 }
 
 Bytes ExtensibleAndZeroScale() {
