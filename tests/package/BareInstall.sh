@@ -66,6 +66,8 @@ for stream in answer["streams"]:
     assert reason.startswith(start) and part in reason, reason
     assert decoders["ffmpeg"] == {"unavailable": reason}, decoders
 assert answer["findings"] == [], answer["findings"]
+for stream in facts["streams"]:
+    assert stream.pop("decoders") is None  # every key is there, null without --decoders
 answer.pop("path"), facts.pop("path")
 assert answer == facts, "the facts changed"
 print(reason)
