@@ -39,16 +39,25 @@ Named NameVideo(const Code& handler) {
 Named NameAudio(std::uint16_t formatTag) {
     char name[kCodecNameBytes] = {};
     char company[kCatalogueTextBytes] = {};
-    const Catalogue catalogue = NameAudioFormat(formatTag, std::nullopt, name, company);
+    const Catalogue catalogue = NameAudioFormat(formatTag, nullptr, name, company);
     return {catalogue, name, company};
+}
+
+// The row a table holds for a code, found as the lookups find it.
+const VideoCodecEntry& VideoRow(Catalogue catalogue, const char* code) {
+    const VideoCodecEntry* row = catalogue == Catalogue::Original ? VideoCodecTable : ExtendedVideoCodecTable;
+    for (; row->fourCC[0] != '-'; ++row) {
+        if (VideoCodeMatches(row->fourCC, CodeOf(code).data())) return *row;
+    }
+    ADD_FAILURE() << code << " has no row";
+    return *row;
 }
 
 struct VideoCase {
     const char* label;
     const char* code;  // four bytes
     Catalogue catalogue;
-    const char* name;
-    const char* company;
+    const char* rowCode;  // the row that answers, as the table spells its code
 };
 
 class ExtendedVideoAliasTest : public ::testing::TestWithParam<VideoCase> {};
@@ -56,28 +65,29 @@ class ExtendedVideoAliasTest : public ::testing::TestWithParam<VideoCase> {};
 TEST_P(ExtendedVideoAliasTest, NamesTheCodec) {
     const VideoCase& c = GetParam();
     const Named named = NameVideo(CodeOf(c.code));
+    const VideoCodecEntry& row = VideoRow(c.catalogue, c.rowCode);
     EXPECT_EQ(named.catalogue, c.catalogue);
-    EXPECT_EQ(named.name, c.name);
-    EXPECT_EQ(named.company, c.company);
+    EXPECT_STREQ(row.fourCC, c.rowCode);
+    EXPECT_EQ(named.name, row.name);
+    EXPECT_EQ(named.company, row.company);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Aliases, ExtendedVideoAliasTest,
     ::testing::Values(
-        VideoCase{"Fmp4", "FMP4", Catalogue::Extended, "FFmpeg MPEG-4", "FFmpeg project"},
-        VideoCase{"Dx50", "DX50", Catalogue::Extended, "DivX 5 MPEG-4", "DivX, Inc."},
-        VideoCase{"Vp80", "VP80", Catalogue::Extended, "On2 VP8", "Google"},
+        VideoCase{"Fmp4", "FMP4", Catalogue::Extended, "FMP4"},
+        VideoCase{"Dx50", "DX50", Catalogue::Extended, "DX50"},
+        VideoCase{"Vp80", "VP80", Catalogue::Extended, "VP80"},
         // The rows are written as files usually carry them; the lookup folds case both ways.
-        VideoCase{"Avc1InCapitals", "AVC1", Catalogue::Extended, "H.264/AVC", ""},
-        VideoCase{"TheoInCapitals", "THEO", Catalogue::Extended, "Theora", "Xiph.Org Foundation"},
-        VideoCase{"Ffv1InLowercase", "ffv1", Catalogue::Extended, "FFV1 Lossless Video", "FFmpeg project"},
-        VideoCase{"Mpg2InLowercase", "mpg2", Catalogue::Extended, "MPEG-2 Video", ""},
-        VideoCase{"UtVideoRgb", "ULRG", Catalogue::Extended, "Ut Video Lossless (RGB)", ""},
-        VideoCase{"PngWithSpace", "png ", Catalogue::Extended, "PNG", ""},
+        VideoCase{"Avc1InCapitals", "AVC1", Catalogue::Extended, "avc1"},
+        VideoCase{"TheoInCapitals", "THEO", Catalogue::Extended, "theo"},
+        VideoCase{"Ffv1InLowercase", "ffv1", Catalogue::Extended, "FFV1"},
+        VideoCase{"Mpg2InLowercase", "mpg2", Catalogue::Extended, "MPG2"},
+        VideoCase{"UtVideoRgb", "ULRG", Catalogue::Extended, "ULRG"},
+        VideoCase{"PngWithSpace", "png ", Catalogue::Extended, "png "},
         // H.264 has rows of ours (avc1, X264), but the original's H264 row still wins.
-        VideoCase{"H264StaysOriginal", "h264", Catalogue::Original, "H.264", "Intel Corporation"},
-        VideoCase{"DivxStaysOriginal", "DIVX", Catalogue::Original, "DivX MPEG-4 version 5.xx",
-                  "DivXNetworks, Inc."}),
+        VideoCase{"H264StaysOriginal", "h264", Catalogue::Original, "H264"},
+        VideoCase{"DivxStaysOriginal", "DIVX", Catalogue::Original, "DIVX"}),
     [](const auto& info) { return std::string{info.param.label}; });
 
 struct AudioCase {
