@@ -84,9 +84,9 @@ constexpr VideoCodecEntry ExtendedVideoCodecTable[] = {
     {"MP41", "Microsoft MPEG-4 V1", "Microsoft Corporation"},
     {"DIV2", "Microsoft MPEG-4 V2 (DIV2)", "Microsoft Corporation"},
     {"MPG3", "Microsoft MPEG-4 V3 (MPG3)", "Microsoft Corporation"},
-    {"DIV5", "DivX ;-) MPEG-4 (DIV5)", ""},
-    {"DIV6", "DivX ;-) MPEG-4 (DIV6)", ""},
-    {"DVX3", "DivX ;-) MPEG-4 (DVX3)", ""},
+    {"DIV5", "DivX ;-) MPEG-4 (DIV5)", "DivXNetworks, Inc."},
+    {"DIV6", "DivX ;-) MPEG-4 (DIV6)", "DivXNetworks, Inc."},
+    {"DVX3", "DivX ;-) MPEG-4 (DVX3)", "DivXNetworks, Inc."},
     {"COL0", "Microsoft MPEG-4 V3 (COL0)", "Microsoft Corporation"},
     {"COL1", "Microsoft MPEG-4 V3 (COL1)", "Microsoft Corporation"},
 

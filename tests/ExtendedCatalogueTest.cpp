@@ -137,8 +137,8 @@ std::string FirstWord(const char* text) {
 }
 
 // Makers whose name changed so that the first word no longer ties its spellings together.
-std::string MakerWord(const char* company) {
-    const std::string word = FirstWord(company);
+std::string MakerWord(const char* text) {
+    const std::string word = FirstWord(text);
     return word == "divx" ? "divxnetworks" : word;
 }
 
@@ -200,13 +200,13 @@ TEST(CatalogueCompanyTest, RowsNamedAfterAKnownMakerHaveItsCompany) {
     std::set<std::string> makers;
     for (const auto& rows : {OriginalRows(), OurRows()}) {
         for (const Row& row : rows) {
-            const std::string word = FirstWord(row.name);
-            if (!word.empty() && word == FirstWord(row.company)) makers.insert(word);
+            const std::string word = MakerWord(row.name);
+            if (!word.empty() && word == MakerWord(row.company)) makers.insert(word);
         }
     }
     EXPECT_TRUE(makers.count("matrox") == 1 && makers.count("intel") == 1);
     for (const Row& row : OurRows()) {
-        if (makers.count(FirstWord(row.name)) == 0) continue;
+        if (makers.count(MakerWord(row.name)) == 0) continue;
         SCOPED_TRACE(std::string(row.code) + ": " + row.name);
         EXPECT_NE(row.company[0], '\0');
     }
