@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "codecs/AudioFormatTable.h"
+#include "codecs/ExtendedCatalogue.h"
 #include "codecs/VideoCodecTable.h"
 
 // Compile-time checks over the catalogue tables: a row that does not fit its field, a row
@@ -79,6 +81,20 @@ constexpr bool NoAudioTagTwice(const AudioFormatEntry (&table)[N], std::size_t r
         }
     }
     return true;
+}
+
+// The vendor SubFormat rows: an id that fits and ends, texts that fit, no id twice, an empty id last.
+template <std::size_t N>
+constexpr bool SubFormatRowsFit(const SubFormatEntry (&table)[N]) {
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        const SubFormatEntry& row = table[i];
+        if (row.formatId[0] == '\0' || row.formatId[sizeof row.formatId - 1] != '\0') return false;
+        if (!RowTextsFit(row.name, row.company)) return false;
+        for (std::size_t j = i + 1; j + 1 < N; ++j) {
+            if (std::string_view(row.formatId) == std::string_view(table[j].formatId)) return false;
+        }
+    }
+    return table[N - 1].formatId[0] == '\0';
 }
 
 }  // namespace kelvara::catalogue_checks

@@ -69,6 +69,9 @@ constexpr SubFormatEntry ExtendedSubFormatTable[] = {
 
 const std::size_t kExtendedSubFormatRows = std::size(ExtendedSubFormatTable) - 1;
 
+static_assert(catalogue_checks::SubFormatRowsFit(ExtendedSubFormatTable),
+              "every row needs a format id and a name, no id twice, and its texts must fit in 49 characters");
+
 static_assert(catalogue_checks::AudioRowsFit(ExtendedAudioFormatTable, std::size(ExtendedAudioFormatTable) - 1),
               "every row needs a 16-bit tag and a name, and its texts must fit in 49 characters");
 static_assert(catalogue_checks::NoAudioTagTwice(ExtendedAudioFormatTable, std::size(ExtendedAudioFormatTable) - 1),
