@@ -8,7 +8,10 @@ namespace kelvara {
 // FourCCs that today's muxers and encoders write and the original catalogue lacks, one row per
 // code; the lookup folds case, so "mpg1" and "MPG1" share a row. Codes the original catalogue
 // holds (H264, DIVX, XVID, DVSD, MJPG, HFYU, ...) are left out: its rows win. The company is
-// empty where the code names a standard rather than one maker's codec, or no maker is known.
+// empty where the code names a standard rather than one maker's codec, or no maker is known; an
+// alias of one maker's format names that maker. A maker is spelled as the original spells it.
+// MPEG-4 Part 2 is "MPEG-4 Visual": "<maker> MPEG-4 Visual", or with the code where no maker is
+// known.
 constexpr VideoCodecEntry ExtendedVideoCodecTable[] = {
     // MPEG-1 and MPEG-2
     {"MPG1", "MPEG-1 Video", ""},
