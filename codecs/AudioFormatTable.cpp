@@ -6,7 +6,9 @@
 
 namespace kelvara {
 
-// The earlier extern declaration gives this constexpr definition external linkage.
+// The earlier extern declaration gives this constexpr definition external linkage. Where the
+// catalogue leaves a company to us and the name is a standard (GSM 6.10, MPEG, G.72x, GSM-AMR),
+// the company is the standard's body.
 constexpr AudioFormatEntry AudioFormatTable[kAudioFormatRows + 1] = {
     {0x0000, "Microsoft Unknown Wave Format", "Microsoft Corporation"},
     {0x0001, "Microsoft PCM Format", "Microsoft Corporation"},
@@ -38,7 +40,7 @@ constexpr AudioFormatEntry AudioFormatTable[kAudioFormatRows + 1] = {
     {0x0027, "Prosody 1612", "Aculab plc"},
     {0x0028, "LRC", "Merging Technologies S.A."},
     {0x0030, "Dolby AC2", "Dolby Laboratories"},
-    {0x0031, "GSM 6.10", "Microsoft Corporation"},
+    {0x0031, "GSM 6.10", "ETSI"},
     {0x0032, "MSNAudio", "Microsoft Corporation"},
 
     {0x0033, "Antex ADPCME", "Antex Electronics Corporation"},
@@ -56,7 +58,7 @@ constexpr AudioFormatEntry AudioFormatTable[kAudioFormatRows + 1] = {
     {0x0040, "Antex Electronics G.721", "Antex Electronics Coporation"},
     {0x0041, "G.728 CELP", "Antex Electronics Coporation"},
     {0x0042, "Microsoft G.723.1", "Microsoft Corporation"},
-    {0x0050, "MPEG", "Microsoft Corporation"},
+    {0x0050, "MPEG", "ISO/IEC"},
     {0x0052, "RT24", "InSoft, Inc."},
     {0x0053, "PAC", "InSoft, Inc."},
     {0x0055, "Fraunhofer IIS-A MPEG Layer 3", "Fraunhofer-Gesellschaft"},
@@ -66,8 +68,8 @@ constexpr AudioFormatEntry AudioFormatTable[kAudioFormatRows + 1] = {
     {0x0061, "ESPCM", "ESS Technology"},
     {0x0062, "Voxware", "Voxware Inc"},
     {0x0063, "Canopus Atrac", "Canopus, Co., Ltd."},
-    {0x0064, "G.726 ADPCM", "APICOM"},
-    {0x0065, "G.722 ADPCM", "APICOM"},
+    {0x0064, "G.726 ADPCM", "ITU-T"},
+    {0x0065, "G.722 ADPCM", "ITU-T"},
     {0x0066, "DSAT", "Microsoft Corporation"},
     {0x0067, "DSAT Display", "Microsoft Corporation"},
     {0x0069, "Voxware Byte Aligned", "Voxware Inc."},
@@ -86,7 +88,7 @@ constexpr AudioFormatEntry AudioFormatTable[kAudioFormatRows + 1] = {
     {0x0081, "Voxware TQ60", "Voxware Inc."},
 
     {0x0082, "MSRT24", "Microsoft Corporation"},
-    {0x0083, "G.729A", "AT&T Labs, Inc."},
+    {0x0083, "G.729A", "ITU-T"},
     {0x0084, "MVI MV12", "Motion Pixels"},
     {0x0085, "DF G.726", "DataFusion Systems (Pty) (Ltd)"},
     {0x0086, "DF GSM610", "DataFusion Systems (Pty) (Ltd)"},
@@ -133,8 +135,8 @@ constexpr AudioFormatEntry AudioFormatTable[kAudioFormatRows + 1] = {
     {0x6770, "Ogg Vorbis (mode 2+)", "Xiph.Org Foundation"},
     {0x6751, "Ogg Vorbis (mode 3)", "Xiph.Org Foundation"},
     {0x6771, "Ogg Vorbis (mode 3+)", "Xiph.Org Foundation"},
-    {0x7A21, "GSM-AMR", "Microsoft Corporation"},
-    {0x7A22, "GSM-AMR", "Microsoft Corporation"},
+    {0x7A21, "GSM-AMR", "3GPP"},
+    {0x7A22, "GSM-AMR", "3GPP"},
 
     {-1, "", ""},
 };

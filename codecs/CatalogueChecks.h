@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "codecs/AudioFormatTable.h"
+#include "codecs/ExtendedCatalogue.h"
 #include "codecs/VideoCodecTable.h"
 
 // Compile-time checks over the catalogue tables: a row that does not fit its field, a row
@@ -23,13 +25,19 @@ constexpr bool RowTextsFit(const char (&name)[kCatalogueTextBytes], const char (
 
 constexpr char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Keys compare as the lookup does: case folded, a NUL ends the text.
-constexpr bool SameKey(const char (&a)[5], const char (&b)[5]) {
+// Our own rows compare all four bytes, case folded: FFmpeg's numeric codes (1, 0x10000001) hold
+// NULs inside and would otherwise match one another.
+constexpr bool SameExtendedKey(const char (&key)[5], const std::uint8_t* code) {
     for (std::size_t i = 0; i < 4; ++i) {
-        if (a[i] == '\0' || b[i] == '\0') return a[i] == b[i];
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+        if (FoldAscii(key[i]) != FoldAscii(static_cast<char>(code[i]))) return false;
     }
     return true;
+}
+
+constexpr bool SameExtendedKey(const char (&a)[5], const char (&b)[5]) {
+    const std::uint8_t code[4] = {static_cast<std::uint8_t>(b[0]), static_cast<std::uint8_t>(b[1]),
+                                  static_cast<std::uint8_t>(b[2]), static_cast<std::uint8_t>(b[3])};
+    return SameExtendedKey(a, code);
 }
 
 // `rows` excludes the sentinel, which must follow them.
@@ -49,7 +57,7 @@ template <std::size_t N>
 constexpr bool NoVideoCodeTwice(const VideoCodecEntry (&table)[N], std::size_t rows) {
     for (std::size_t i = 0; i < rows; ++i) {
         for (std::size_t j = i + 1; j < rows; ++j) {
-            if (SameKey(table[i].fourCC, table[j].fourCC)) return false;
+            if (SameExtendedKey(table[i].fourCC, table[j].fourCC)) return false;
         }
     }
     return true;
@@ -73,6 +81,20 @@ constexpr bool NoAudioTagTwice(const AudioFormatEntry (&table)[N], std::size_t r
         }
     }
     return true;
+}
+
+// The vendor SubFormat rows: an id that fits and ends, texts that fit, no id twice, an empty id last.
+template <std::size_t N>
+constexpr bool SubFormatRowsFit(const SubFormatEntry (&table)[N]) {
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        const SubFormatEntry& row = table[i];
+        if (row.formatId[0] == '\0' || row.formatId[sizeof row.formatId - 1] != '\0') return false;
+        if (!RowTextsFit(row.name, row.company)) return false;
+        for (std::size_t j = i + 1; j + 1 < N; ++j) {
+            if (std::string_view(row.formatId) == std::string_view(table[j].formatId)) return false;
+        }
+    }
+    return table[N - 1].formatId[0] == '\0';
 }
 
 }  // namespace kelvara::catalogue_checks

@@ -30,10 +30,11 @@ constexpr AudioFormatEntry ExtendedAudioFormatTable[] = {
     {0x0402, "Indeo Audio", "Intel Corporation"},
     {0x0500, "On2 AVC Audio", "On2 Technologies"},
     {0x0501, "On2 AVC Audio", "On2 Technologies"},
+    {0x1501, "DSP Group TrueSpeech (0x1501)", "DSP Group, Inc."},
     {0x1600, "AAC (ADTS)", ""},
     {0x1601, "MPEG AAC (raw)", ""},
     {0x1602, "AAC (LATM/LOAS)", ""},
-    {0x1610, "HE-AAC", ""},
+    {0x1610, "AAC (Media Foundation tag)", ""},
     {0x2001, "DTS Coherent Acoustics", "DTS, Inc."},
     {0x2048, "Sonic", "FFmpeg project"},
     {0x4143, "Divio MPEG-4 AAC", "Divio, Inc."},
@@ -42,6 +43,7 @@ constexpr AudioFormatEntry ExtendedAudioFormatTable[] = {
     {0x594A, "Xan DPCM", "Origin Systems"},
     {0x6C75, "G.711 mu-law", ""},
     {0x706D, "FAAD AAC", ""},
+    {0x729A, "G.729 (0x729A)", ""},
     {0xA100, "G.723.1", ""},
     {0xA106, "MPEG-4 AAC", ""},
     {0xA109, "Speex", "Xiph.Org Foundation"},
@@ -52,6 +54,23 @@ constexpr AudioFormatEntry ExtendedAudioFormatTable[] = {
 };
 
 const std::size_t kExtendedAudioFormatRows = std::size(ExtendedAudioFormatTable) - 1;
+
+// The formats of the vendor SubFormat GUIDs, by format id; the id list is FormatIdentity's.
+constexpr SubFormatEntry ExtendedSubFormatTable[] = {
+    {"ac3", "Dolby AC-3", "Dolby Laboratories"},
+    {"eac3", "Dolby E-AC-3", "Dolby Laboratories"},
+    {"mp2", "MPEG-2 Audio", ""},
+    {"atrac3p", "Sony ATRAC3plus", "Sony"},
+    {"atrac9", "Sony ATRAC9", "Sony"},
+    {"adpcm_agm", "Amuse Graphics Movie ADPCM", ""},
+    {"dfpwm", "DFPWM", ""},
+    {"", "", ""},
+};
+
+const std::size_t kExtendedSubFormatRows = std::size(ExtendedSubFormatTable) - 1;
+
+static_assert(catalogue_checks::SubFormatRowsFit(ExtendedSubFormatTable),
+              "every row needs a format id and a name, no id twice, and its texts must fit in 49 characters");
 
 static_assert(catalogue_checks::AudioRowsFit(ExtendedAudioFormatTable, std::size(ExtendedAudioFormatTable) - 1),
               "every row needs a 16-bit tag and a name, and its texts must fit in 49 characters");

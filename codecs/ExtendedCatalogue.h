@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "codecs/AudioFormatTable.h"
 #include "codecs/VideoCodecTable.h"
@@ -17,6 +18,16 @@ extern const std::size_t kExtendedVideoCodecRows;
 extern const AudioFormatEntry ExtendedAudioFormatTable[];
 extern const std::size_t kExtendedAudioFormatRows;
 
+// A format that WAVE_FORMAT_EXTENSIBLE names by a vendor's SubFormat GUID, which carries no format
+// tag; keyed by its format id (codecs/FormatIdentity.h). An empty id ends the table.
+struct SubFormatEntry {
+    char formatId[16];
+    char name[kCatalogueTextBytes];
+    char company[kCatalogueTextBytes];
+};
+extern const SubFormatEntry ExtendedSubFormatTable[];
+extern const std::size_t kExtendedSubFormatRows;
+
 // Which table named a code.
 enum class Catalogue { None, Original, Extended };
 
@@ -30,9 +41,11 @@ inline const char* CatalogueName(Catalogue catalogue) {
     return nullptr;
 }
 
-// The extended rows alone: case folded, a NUL ends the code, as the original lookup does.
+// The extended rows alone: case folded like the original lookup, but over all four bytes, so
+// that a code with NULs inside (FFmpeg's numeric ones) matches only its own row.
 // Writes name and company and returns true only when a row matches.
 bool LookUpExtendedVideoCodec(const std::uint8_t* code, char* nameBuffer, char* companyBuffer);
 bool LookUpExtendedAudioFormat(std::int32_t formatTag, char* nameBuffer, char* companyBuffer);
+bool LookUpExtendedSubFormat(std::string_view formatId, char* nameBuffer, char* companyBuffer);
 
 }  // namespace kelvara

@@ -102,10 +102,7 @@ std::optional<FormatIdentity> SubFormat(const std::uint8_t* guid, std::uint16_t 
             return TagFormat(tag, bits);
         }
     }
-    for (const SubFormatGuid& row : kSubFormatGuids) {
-        if (std::memcmp(guid, row.guid, sizeof row.guid) == 0) return Identity(row.id);
-    }
-    return std::nullopt;
+    return VendorSubFormat(guid);
 }
 
 bool NamesNoFormat(std::uint32_t handler) {
@@ -148,6 +145,13 @@ std::optional<FormatIdentity> AudioFormat(std::uint16_t formatTag, std::uint16_t
     if (formatTag != kExtensible) return TagFormat(formatTag, bitsPerSample);
     if (subFormatGuid == nullptr) return std::nullopt;
     return SubFormat(subFormatGuid, bitsPerSample);
+}
+
+std::optional<FormatIdentity> VendorSubFormat(const std::uint8_t* guid) {
+    for (const SubFormatGuid& row : kSubFormatGuids) {
+        if (std::memcmp(guid, row.guid, sizeof row.guid) == 0) return Identity(row.id);
+    }
+    return std::nullopt;
 }
 
 std::optional<FormatIdentity> FormatById(std::string_view id) {

@@ -51,6 +51,10 @@ bool HandlerNamesOtherFormat(std::uint32_t fccHandler, std::uint32_t biCompressi
 std::optional<FormatIdentity> AudioFormat(std::uint16_t formatTag, std::uint16_t bitsPerSample,
                                           const std::uint8_t* subFormatGuid);
 
+// The format of a SubFormat GUID that carries no format tag: the vendors' and DirectShow's GUIDs
+// that FFmpeg's WAVE reader knows (Dolby's E-AC-3, Sony's ATRAC, ...). `guid` points at 16 bytes.
+std::optional<FormatIdentity> VendorSubFormat(const std::uint8_t* guid);
+
 // The display name of a format id; none for an id no row uses. rawvideo has a name per layout,
 // and this gives its generic one.
 std::optional<FormatIdentity> FormatById(std::string_view id);

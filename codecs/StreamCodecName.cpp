@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "codecs/FormatIdentity.h"
+#include "reader/AviRecords.h"
 #include "reader/FourCC.h"
 
 namespace kelvara {
@@ -48,18 +50,25 @@ Catalogue NameVideoCodec(const std::uint8_t* handler, const std::uint8_t* compre
     return Catalogue::None;
 }
 
-Catalogue NameAudioFormat(std::uint16_t formatTag, std::optional<std::uint16_t> subFormatTag, char* nameBuffer,
+Catalogue NameAudioFormat(std::uint16_t formatTag, const std::uint8_t* subFormatGuid, char* nameBuffer,
                           char* companyBuffer) {
-    if (formatTag == kWaveFormatExtensible && subFormatTag) {
+    if (formatTag == kWaveFormatExtensible && subFormatGuid != nullptr) {
         char name[kCatalogueTextBytes] = {};
-        const Catalogue found = FindAudio(*subFormatTag, name, companyBuffer);
-        if (found != Catalogue::None) {
-            std::snprintf(nameBuffer, kCodecNameBytes, "%s (extensible)", name);
-        } else {
-            std::snprintf(nameBuffer, kCodecNameBytes, "Unknown Wave Format (0x%04X) (extensible)",
-                          unsigned{*subFormatTag});
+        if (const auto subFormatTag = SubFormatGuidTag(subFormatGuid)) {
+            const Catalogue found = FindAudio(*subFormatTag, name, companyBuffer);
+            if (found != Catalogue::None) {
+                std::snprintf(nameBuffer, kCodecNameBytes, "%s (extensible)", name);
+            } else {
+                std::snprintf(nameBuffer, kCodecNameBytes, "Unknown Wave Format (0x%04X) (extensible)",
+                              unsigned{*subFormatTag});
+            }
+            return found;
         }
-        return found;
+        const auto vendor = VendorSubFormat(subFormatGuid);
+        if (vendor && LookUpExtendedSubFormat(vendor->id, name, companyBuffer)) {
+            std::snprintf(nameBuffer, kCodecNameBytes, "%s (extensible)", name);
+            return Catalogue::Extended;
+        }
     }
     const Catalogue found = FindAudio(formatTag, nameBuffer, companyBuffer);
     if (found == Catalogue::None) {

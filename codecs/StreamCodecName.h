@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "codecs/ExtendedCatalogue.h"
 
@@ -16,9 +15,11 @@ namespace kelvara {
 Catalogue NameVideoCodec(const std::uint8_t* handler, const std::uint8_t* compression, char* nameBuffer,
                          char* companyBuffer);
 
-// The format tag as the catalogues know it, else "Unknown Wave Format (0xNNNN)". With a
-// WAVE_FORMAT_EXTENSIBLE sub-format, that format's row marked "(extensible)".
-Catalogue NameAudioFormat(std::uint16_t formatTag, std::optional<std::uint16_t> subFormatTag, char* nameBuffer,
+// The format tag as the catalogues know it, else "Unknown Wave Format (0xNNNN)". For
+// WAVE_FORMAT_EXTENSIBLE, `subFormatGuid` points at the SubFormat's 16 bytes as stored (null where
+// the header has none): a KSDATAFORMAT GUID names its tag's row, a vendor GUID that FFmpeg knows
+// names its format's row, each marked "(extensible)"; any other GUID gets the 0xFFFE row.
+Catalogue NameAudioFormat(std::uint16_t formatTag, const std::uint8_t* subFormatGuid, char* nameBuffer,
                           char* companyBuffer);
 
 inline constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;

@@ -222,7 +222,7 @@ bool AviHeaderReader::ReadStreamList(std::int32_t index) {
         record.heightOrChannels = ReadLe16<kNChannels>(audioFormat);
         StreamFacts& kept = facts[static_cast<std::size_t>(index)];
         kept.waveExtension = extensionRead ? std::optional(waveExtension) : std::nullopt;
-        const auto subFormat = kept.waveExtension ? SubFormatTag(*kept.waveExtension) : std::nullopt;
+        const std::uint8_t* subFormat = kept.waveExtension ? kept.waveExtension->data() + kSubFormat : nullptr;
         kept.catalogue = NameAudioFormat(ReadLe16<kWFormatTag>(audioFormat), subFormat, record.codecName,
                                          record.codecCompany);
         kept.format = StreamFacts::Format::Wave;

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Out-of-order rows and the last data row must still be reached.
         HitCase{"OggMode1Plus", 0x676F, "Ogg Vorbis (mode 1+)", "Xiph.Org Foundation"},
         HitCase{"OggMode3", 0x6751, "Ogg Vorbis (mode 3)", "Xiph.Org Foundation"},
-        HitCase{"LastRow", 0x7A22, "GSM-AMR", "Microsoft Corporation"}),
+        HitCase{"LastRow", 0x7A22, "GSM-AMR", "3GPP"}),
     [](const testing::TestParamInfo<HitCase>& info) { return std::string(info.param.label); });
 
 struct MissCase {

@@ -514,7 +514,7 @@ TEST(CliTest, JsonTellsWhichTableNamedEachStream) {
     const RunResult run = RunReport({"--json", file.path()});
     Json document = Json::parse(run.out);
     ASSERT_EQ(document["streams"].size(), 3u) << run.out;
-    EXPECT_EQ(document["streams"][0]["compression"], "FFmpeg MPEG-4");
+    EXPECT_EQ(document["streams"][0]["compression"], "FFmpeg MPEG-4 Visual");
     EXPECT_EQ(document["streams"][0]["catalogue"], "extended");
     EXPECT_EQ(document["streams"][1]["compression"], "Unknown Video Format (QQQQ)");
     EXPECT_EQ(document["streams"][1]["company"], "");
@@ -522,7 +522,7 @@ TEST(CliTest, JsonTellsWhichTableNamedEachStream) {
     EXPECT_EQ(document["streams"][2]["compression"], "FLAC");
     EXPECT_EQ(document["streams"][2]["catalogue"], "extended");
     const RunResult details = RunReport({"--details", file.path()});
-    EXPECT_NE(details.out.find("FFmpeg MPEG-4, FFmpeg project (extended catalogue)"), std::string::npos) << details.out;
+    EXPECT_NE(details.out.find("FFmpeg MPEG-4 Visual, FFmpeg project (extended catalogue)"), std::string::npos) << details.out;
     EXPECT_NE(details.out.find("Unknown Video Format (QQQQ) (in no catalogue)"), std::string::npos);
 }
 

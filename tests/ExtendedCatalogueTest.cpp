@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <map>
+#include <set>
+#include <vector>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -39,16 +43,25 @@ Named NameVideo(const Code& handler) {
 Named NameAudio(std::uint16_t formatTag) {
     char name[kCodecNameBytes] = {};
     char company[kCatalogueTextBytes] = {};
-    const Catalogue catalogue = NameAudioFormat(formatTag, std::nullopt, name, company);
+    const Catalogue catalogue = NameAudioFormat(formatTag, nullptr, name, company);
     return {catalogue, name, company};
+}
+
+// The row a table holds for a code, found as the lookups find it.
+const VideoCodecEntry& VideoRow(Catalogue catalogue, const char* code) {
+    const VideoCodecEntry* row = catalogue == Catalogue::Original ? VideoCodecTable : ExtendedVideoCodecTable;
+    for (; row->fourCC[0] != '-'; ++row) {
+        if (VideoCodeMatches(row->fourCC, CodeOf(code).data())) return *row;
+    }
+    ADD_FAILURE() << code << " has no row";
+    return *row;
 }
 
 struct VideoCase {
     const char* label;
     const char* code;  // four bytes
     Catalogue catalogue;
-    const char* name;
-    const char* company;
+    const char* rowCode;  // the row that answers, as the table spells its code
 };
 
 class ExtendedVideoAliasTest : public ::testing::TestWithParam<VideoCase> {};
@@ -56,28 +69,29 @@ class ExtendedVideoAliasTest : public ::testing::TestWithParam<VideoCase> {};
 TEST_P(ExtendedVideoAliasTest, NamesTheCodec) {
     const VideoCase& c = GetParam();
     const Named named = NameVideo(CodeOf(c.code));
+    const VideoCodecEntry& row = VideoRow(c.catalogue, c.rowCode);
     EXPECT_EQ(named.catalogue, c.catalogue);
-    EXPECT_EQ(named.name, c.name);
-    EXPECT_EQ(named.company, c.company);
+    EXPECT_STREQ(row.fourCC, c.rowCode);
+    EXPECT_EQ(named.name, row.name);
+    EXPECT_EQ(named.company, row.company);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Aliases, ExtendedVideoAliasTest,
     ::testing::Values(
-        VideoCase{"Fmp4", "FMP4", Catalogue::Extended, "FFmpeg MPEG-4", "FFmpeg project"},
-        VideoCase{"Dx50", "DX50", Catalogue::Extended, "DivX 5 MPEG-4", "DivX, Inc."},
-        VideoCase{"Vp80", "VP80", Catalogue::Extended, "On2 VP8", "Google"},
+        VideoCase{"Fmp4", "FMP4", Catalogue::Extended, "FMP4"},
+        VideoCase{"Dx50", "DX50", Catalogue::Extended, "DX50"},
+        VideoCase{"Vp80", "VP80", Catalogue::Extended, "VP80"},
         // The rows are written as files usually carry them; the lookup folds case both ways.
-        VideoCase{"Avc1InCapitals", "AVC1", Catalogue::Extended, "H.264/AVC", ""},
-        VideoCase{"TheoInCapitals", "THEO", Catalogue::Extended, "Theora", "Xiph.Org Foundation"},
-        VideoCase{"Ffv1InLowercase", "ffv1", Catalogue::Extended, "FFV1 Lossless Video", "FFmpeg project"},
-        VideoCase{"Mpg2InLowercase", "mpg2", Catalogue::Extended, "MPEG-2 Video", ""},
-        VideoCase{"UtVideoRgb", "ULRG", Catalogue::Extended, "Ut Video Lossless (RGB)", ""},
-        VideoCase{"PngWithSpace", "png ", Catalogue::Extended, "PNG", ""},
+        VideoCase{"Avc1InCapitals", "AVC1", Catalogue::Extended, "avc1"},
+        VideoCase{"TheoInCapitals", "THEO", Catalogue::Extended, "theo"},
+        VideoCase{"Ffv1InLowercase", "ffv1", Catalogue::Extended, "FFV1"},
+        VideoCase{"Mpg2InLowercase", "mpg2", Catalogue::Extended, "MPG2"},
+        VideoCase{"UtVideoRgb", "ULRG", Catalogue::Extended, "ULRG"},
+        VideoCase{"PngWithSpace", "png ", Catalogue::Extended, "png "},
         // H.264 has rows of ours (avc1, X264), but the original's H264 row still wins.
-        VideoCase{"H264StaysOriginal", "h264", Catalogue::Original, "H.264", "Intel Corporation"},
-        VideoCase{"DivxStaysOriginal", "DIVX", Catalogue::Original, "DivX MPEG-4 version 5.xx",
-                  "DivXNetworks, Inc."}),
+        VideoCase{"H264StaysOriginal", "h264", Catalogue::Original, "H264"},
+        VideoCase{"DivxStaysOriginal", "DIVX", Catalogue::Original, "DIVX"}),
     [](const auto& info) { return std::string{info.param.label}; });
 
 struct AudioCase {
@@ -111,6 +125,105 @@ INSTANTIATE_TEST_SUITE_P(
                       AudioCase{"VorbisModeStaysOriginal", 0x674F, Catalogue::Original, "Ogg Vorbis (mode 1)",
                                 "Xiph.Org Foundation"}),
     [](const auto& info) { return std::string{info.param.label}; });
+
+// Companies and names are compared by their first word, case folded, letters and digits only:
+// "LEAD Technologies" and "Lead Technologies, Inc." are one maker.
+std::string FirstWord(const char* text) {
+    std::string word;
+    for (; std::isalnum(static_cast<unsigned char>(*text)) != 0; ++text) {
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+    }
+    return word;
+}
+
+// Makers whose name changed so that the first word no longer ties its spellings together.
+std::string MakerWord(const char* text) {
+    const std::string word = FirstWord(text);
+    return word == "divx" ? "divxnetworks" : word;
+}
+
+struct Row {
+    const char* code;  // for messages
+    const char* name;
+    const char* company;
+};
+
+std::vector<Row> OurRows() {
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < kExtendedVideoCodecRows; ++i) {
+        const VideoCodecEntry& row = ExtendedVideoCodecTable[i];
+        rows.push_back({row.fourCC, row.name, row.company});
+    }
+    for (std::size_t i = 0; i < kExtendedAudioFormatRows; ++i) {
+        rows.push_back({"audio", ExtendedAudioFormatTable[i].name, ExtendedAudioFormatTable[i].company});
+    }
+    for (std::size_t i = 0; i < kExtendedSubFormatRows; ++i) {
+        rows.push_back({ExtendedSubFormatTable[i].formatId, ExtendedSubFormatTable[i].name,
+                        ExtendedSubFormatTable[i].company});
+    }
+    return rows;
+}
+
+std::vector<Row> OriginalRows() {
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < kVideoCodecRows; ++i) {
+        rows.push_back({VideoCodecTable[i].fourCC, VideoCodecTable[i].name, VideoCodecTable[i].company});
+    }
+    for (std::size_t i = 0; i < kAudioFormatRows; ++i) {
+        rows.push_back({"audio", AudioFormatTable[i].name, AudioFormatTable[i].company});
+    }
+    return rows;
+}
+
+// A maker has one spelling: the original catalogue's where it has one (it has several of its
+// own, which stay), else the one our rows agree on.
+TEST(CatalogueCompanyTest, EachMakerIsSpelledOneWay) {
+    std::map<std::string, std::set<std::string>> originalSpellings;
+    for (const Row& row : OriginalRows()) originalSpellings[MakerWord(row.company)].insert(row.company);
+    std::map<std::string, std::string> ourSpelling;
+    for (const Row& row : OurRows()) {
+        if (row.company[0] == '\0') continue;
+        SCOPED_TRACE(std::string(row.code) + ": " + row.company);
+        const std::string maker = MakerWord(row.company);
+        if (const auto found = originalSpellings.find(maker); found != originalSpellings.end()) {
+            EXPECT_EQ(found->second.count(row.company), 1u) << "the original spells it " << *found->second.begin();
+        }
+        const auto [spelling, added] = ourSpelling.emplace(maker, row.company);
+        EXPECT_EQ(spelling->second, row.company);
+    }
+    EXPECT_GT(ourSpelling.size(), 50u);
+}
+
+// A row named after a maker that the tables know (a row whose name and company begin alike, as
+// "Matrox MPEG-2" by "Matrox") has a company; it may be the maker's successor ("On2 VP8" by Google).
+TEST(CatalogueCompanyTest, RowsNamedAfterAKnownMakerHaveItsCompany) {
+    std::set<std::string> makers;
+    for (const auto& rows : {OriginalRows(), OurRows()}) {
+        for (const Row& row : rows) {
+            const std::string word = MakerWord(row.name);
+            if (!word.empty() && word == MakerWord(row.company)) makers.insert(word);
+        }
+    }
+    EXPECT_TRUE(makers.count("matrox") == 1 && makers.count("intel") == 1);
+    for (const Row& row : OurRows()) {
+        if (makers.count(MakerWord(row.name)) == 0) continue;
+        SCOPED_TRACE(std::string(row.code) + ": " + row.name);
+        EXPECT_NE(row.company[0], '\0');
+    }
+}
+
+// Where a catalogue name is a standard rather than a product, the company is the body behind
+// it: the H.26x rows are ITU-T's recommendations, not any vendor's.
+TEST(CatalogueCompanyTest, TheHRecommendationsAreItuT) {
+    int checked = 0;
+    for (const Row& row : OriginalRows()) {
+        const std::string name = row.name;
+        if (name.size() != 5 || name.rfind("H.26", 0) != 0 || std::isdigit(static_cast<unsigned char>(name[4])) == 0) continue;
+        EXPECT_STREQ(row.company, "ITU-T") << row.code;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 10);
+}
 
 // An original row for the same code, or an earlier row of ours, would hide a row for good.
 TEST(ExtendedCatalogueTest, EveryVideoRowIsReached) {

@@ -21,22 +21,13 @@ extern "C" {
 
 #include "codecs/FormatIdentity.h"
 #include "codecs/FormatIdentityTables.h"
+#include "tests/FfmpegTagRows.h"
 
 namespace kelvara {
 namespace {
 
-// libavformat's layout of a table row, which its headers keep opaque. Each row read is checked
-// against av_codec_get_id below, so a changed layout fails rather than passes.
-struct TagRow {
-    AVCodecID id;
-    unsigned int tag;
-};
-
-std::vector<TagRow> Rows(const AVCodecTag* table) {
-    std::vector<TagRow> rows;
-    for (const auto* row = reinterpret_cast<const TagRow*>(table); row->id != AV_CODEC_ID_NONE; ++row) rows.push_back(*row);
-    return rows;
-}
+using testing::Rows;
+using testing::TagRow;
 
 std::string Printable(std::uint32_t code) {
     std::string text;

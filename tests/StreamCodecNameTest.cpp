@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "codecs/FormatIdentityTables.h"
 #include "reader/AviHeaderReader.h"
 #include "samples/AviBuilder.h"
 #include "tests/TempFile.h"
@@ -80,6 +83,13 @@ TEST_P(StreamCodecNameTest, NamesTheStreamAndWalksOn) {
     EXPECT_EQ(named.nextSampleRate, 32000);
 }
 
+// Our row for a code, so that a case follows the table rather than a copy of its text.
+const VideoCodecEntry& OurVideoRow(const char (&code)[5]) {
+    const VideoCodecEntry* row = ExtendedVideoCodecTable;
+    while (row->fourCC[0] != '-' && std::string_view(row->fourCC) != code) ++row;
+    return *row;
+}
+
 const char kDivX3[] = "DivX ;-) MPEG-4 Low Motion";
 const char kDivXNetworks[] = "DivXNetworks, Inc.";
 
@@ -87,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, StreamCodecNameTest,
     ::testing::Values(
         NameCase{"OriginalHandlerWinsOverCompression", Video("DIV3", "FMP4"), kDivX3, kDivXNetworks, Catalogue::Original},
-        NameCase{"HandlerOfOurOwn", Video("fmp4", "FMP4"), "FFmpeg MPEG-4", "FFmpeg project", Catalogue::Extended},
+        NameCase{"HandlerOfOurOwn", Video("fmp4", "FMP4"), OurVideoRow("FMP4").name, OurVideoRow("FMP4").company,
+                 Catalogue::Extended},
         NameCase{"ZeroHandlerTakesTheCompression", Video("", "DIV3"), kDivX3, kDivXNetworks, Catalogue::Original},
         NameCase{"ZeroHandlerTakesOurCompressionRow", Video("", "FFV1"), "FFV1 Lossless Video", "FFmpeg project",
                  Catalogue::Extended},
@@ -143,6 +154,25 @@ TEST(StreamCodecNameTest, AnExtensionTheChunkDoesNotHoldWhollyIsNotRead) {
     }
 }
 
+// A SubFormat GUID that carries no tag: each vendor GUID FFmpeg knows is named by its format's
+// row, marked as the KSDATAFORMAT sub-formats are.
+TEST(StreamCodecNameTest, VendorSubFormatsAreNamed) {
+    for (const auto& guid : format_tables::kSubFormatGuids) {
+        SCOPED_TRACE(std::string(guid.id));
+        const Named named = Walk(Extensible(0x0001), [&](Bytes& b) {
+            std::copy(std::begin(guid.guid), std::end(guid.guid), b.begin() + static_cast<std::ptrdiff_t>(StrfPayloadOf(b, 0) + 24));
+        });
+        const SubFormatEntry* row = ExtendedSubFormatTable;
+        while (row->formatId[0] != '\0' && guid.id != row->formatId) ++row;
+        ASSERT_NE(row->formatId[0], '\0') << "no row names this GUID's format";
+        EXPECT_EQ(named.name, std::string(row->name) + " (extensible)");
+        EXPECT_EQ(named.company, row->company);
+        EXPECT_EQ(named.catalogue, Catalogue::Extended);
+        EXPECT_EQ(named.nextSampleRate, 32000);
+    }
+    EXPECT_EQ(kExtendedSubFormatRows, format_tables::kSubFormatGuids.size());  // no row for a GUID we do not know
+}
+
 TEST(StreamCodecNameTest, AFileCutInsideTheExtensionKeepsThePlainName) {
     FileLayout layout;
     layout.streams = {Extensible(0x0001)};
@@ -171,7 +201,7 @@ TEST(StreamCodecNameTest, EveryCommonCodeIsNamed) {
     for (const std::uint16_t tag : {0x00FF, 0x706D, 0xF1AC, 0x566F, 0x2001, 0x0161, 0x0162, 0x0163, 0x1610, 0x4143,
                                     0x674F, 0x6750, 0x6751, 0x676F, 0x6770, 0x6771, 0xA109, 0x0045, 0x0055, 0x2000}) {
         char name[kCodecNameBytes] = {}, company[kCodecNameBytes] = {};
-        EXPECT_NE(NameAudioFormat(tag, std::nullopt, name, company), Catalogue::None) << std::hex << tag << ": " << name;
+        EXPECT_NE(NameAudioFormat(tag, nullptr, name, company), Catalogue::None) << std::hex << tag << ": " << name;
     }
 }
 
