@@ -14,24 +14,24 @@ trap 'rm -rf "$dir"' EXIT
 
 video="-f lavfi -i testsrc=size=176x144:rate=25:duration=0.2"
 audio="-f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.2"
-made=0
-ff() {  # ff NAME ARGS...: one file with FFmpeg; codecs this build cannot write are left out
-    local name=$1; shift
-    if timeout 120 ffmpeg -nostdin -hide_banner -loglevel error -y "$@" "$dir/ff-$name.avi" 2>/dev/null; then
-        made=$((made + 1))
-    else
-        rm -f "$dir/ff-$name.avi"
-    fi
+# The files are made side by side, a few at a time; each maker removes its file if it failed.
+parallel=$(( $(nproc 2>/dev/null || echo 2) * 2 ))
+spawn() {
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n; done
+    "$@" &
 }
-gst() {  # gst NAME PIPELINE: one file with GStreamer's AVI muxer
+ff() { spawn ff_one "$@"; }
+gst() { spawn gst_one "$@"; }
+ff_one() {  # ff NAME ARGS...: one file with FFmpeg; codecs this build cannot write are left out
+    local name=$1; shift
+    timeout 120 ffmpeg -nostdin -hide_banner -loglevel error -y "$@" "$dir/ff-$name.avi" 2>/dev/null ||
+        rm -f "$dir/ff-$name.avi"
+}
+gst_one() {  # gst NAME PIPELINE: one file with GStreamer's AVI muxer
     local name=$1; shift
     command -v gst-launch-1.0 >/dev/null || return
-    if timeout 120 gst-launch-1.0 -q "$@" ! avimux ! filesink location="$dir/gst-$name.avi" >/dev/null 2>&1 &&
-        [ -s "$dir/gst-$name.avi" ]; then
-        made=$((made + 1))
-    else
-        rm -f "$dir/gst-$name.avi"
-    fi
+    timeout 120 gst-launch-1.0 -q "$@" ! avimux ! filesink location="$dir/gst-$name.avi" >/dev/null 2>&1 &&
+        [ -s "$dir/gst-$name.avi" ] || rm -f "$dir/gst-$name.avi"
 }
 
 # Video codecs with the tags FFmpeg writes, and the tags other encoders write for the same format
@@ -116,15 +116,12 @@ if command -v mencoder >/dev/null &&
     ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc=size=176x144:rate=25:duration=0.4 \
         -f lavfi -i sine=sample_rate=44100:duration=0.4 -c:v rawvideo -pix_fmt yuv420p -c:a pcm_s16le -shortest \
         "$dir/source.nut"; then
-    me() {  # me NAME OPTIONS...
+    me_one() {  # me NAME OPTIONS...
         local name=$1; shift
-        if timeout 120 mencoder "$dir/source.nut" -really-quiet "$@" -o "$dir/me-$name.avi" >/dev/null 2>&1 &&
-            [ -s "$dir/me-$name.avi" ]; then
-            made=$((made + 1))
-        else
-            rm -f "$dir/me-$name.avi"
-        fi
+        timeout 120 mencoder "$dir/source.nut" -really-quiet "$@" -o "$dir/me-$name.avi" >/dev/null 2>&1 &&
+            [ -s "$dir/me-$name.avi" ] || rm -f "$dir/me-$name.avi"
     }
+    me() { spawn me_one "$@"; }
     for codec in mpeg4 msmpeg4 msmpeg4v2 wmv1 wmv2 mjpeg ljpeg huffyuv ffvhuff ffv1 h263 flv snow mpeg1video \
         mpeg2video asv1 asv2 h261 zmbv; do
         me "lavc-$codec" -ovc lavc -lavcopts vcodec="$codec":vstrict=-2 -oac pcm
@@ -144,6 +141,8 @@ if command -v mencoder >/dev/null &&
     done
 fi
 
+wait
+made=$(find "$dir" -maxdepth 1 -name '*.avi' | wc -l)
 named=0 matched=0 findings=0
 for file in "$dir"/*.avi; do
     [ -e "$file" ] || continue
