@@ -37,6 +37,7 @@
 #include "decoders/DecoderModule.h"
 #include "decoders/FfmpegModule.h"
 #include "platform/PrivateModule.h"
+#include "codecs/FormatIdentity.h"
 #include "codecs/StreamCodecName.h"
 #include "reader/AviRecords.h"
 
@@ -60,6 +61,12 @@ struct Stream {
     gst_riff_strf_auds auds{};
     std::vector<unsigned char> audioExtra;  // what follows WAVEFORMATEX's cbSize
     std::uint32_t code = 0;                 // biCompression, or the format tag
+    // Audio as FFmpeg's WAVE reader takes it: the depth it decides PCM by (an extensible
+    // header's valid bits where given), whether `code` is a tag to look up (for 0xFFFE only
+    // the SubFormat's), and the format of a SubFormat GUID that carries no tag.
+    std::uint16_t bits = 0;
+    bool tagged = true;
+    std::string guidFormat;
 };
 
 bool Parse(const KelvaraDecoderQuestion& question, Stream& stream) {
@@ -83,9 +90,19 @@ bool Parse(const KelvaraDecoderQuestion& question, Stream& stream) {
     stream.auds = gst_riff_strf_auds{ReadLe16(f),     ReadLe16(f + 2),  ReadLe32(f + 4),
                                      ReadLe32(f + 8), ReadLe16(f + 12), ReadLe16(f + 14)};
     stream.code = stream.auds.format;
-    if (stream.auds.format == kWaveFormatExtensible && question.strfSize >= kWaveExtensionChunkBytes) {
-        stream.audioExtra.assign(f + kWaveFormatExBytes, f + kWaveExtensionChunkBytes);
-        stream.code = kelvara::SubFormatGuidTag(f + kWaveExtensionChunkBytes - kSubFormatBytes).value_or(stream.code);
+    stream.bits = stream.auds.bits_per_sample;
+    if (stream.auds.format != kWaveFormatExtensible) return true;
+    stream.tagged = false;
+    if (question.strfSize < kWaveExtensionChunkBytes) return true;  // no SubFormat: no format
+    stream.audioExtra.assign(f + kWaveFormatExBytes, f + kWaveExtensionChunkBytes);
+    if (const std::uint16_t validBits = ReadLe16(f + kWaveFormatExBytes); validBits != 0) stream.bits = validBits;
+    const unsigned char* guid = f + kWaveExtensionChunkBytes - kSubFormatBytes;
+    if (const auto tag = kelvara::SubFormatGuidTag(guid)) {
+        stream.code = *tag;
+        stream.tagged = true;
+    } else if (const auto format = kelvara::AudioFormat(stream.auds.format, stream.bits, guid)) {
+        // libavformat keeps its GUID table to itself; ours holds the same GUIDs under FFmpeg's names.
+        stream.guidFormat = format->id;
     }
     return true;
 }
@@ -340,7 +357,14 @@ void KelvaraDecoderSession::AskFfmpeg(const Stream& stream, Answer& answer) cons
         return;
     }
     // As FFmpeg's AVI demuxer maps them: the bitmap header's compression, the format tag.
-    const KelvaraFfmpegAnswer mapped = ffmpeg->map(stream.video ? 1 : 0, stream.code);
+    KelvaraFfmpegAnswer mapped{};
+    if (stream.video) {
+        mapped = ffmpeg->video(stream.code);
+    } else if (stream.tagged) {
+        mapped = ffmpeg->audio(static_cast<std::uint16_t>(stream.code), stream.bits);
+    } else if (!stream.guidFormat.empty()) {
+        mapped = ffmpeg->named(stream.guidFormat.c_str());
+    }
     if (mapped.codec == nullptr) return;
     answer.c.ffmpeg = KELVARA_FAMILY_KNOWN;
     answer.c.codec = mapped.codec;
