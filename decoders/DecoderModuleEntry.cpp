@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 #include <gst/riff/riff-media.h>
@@ -273,12 +274,26 @@ bool KelvaraDecoderSession::UpdateRegistry() {
     return updated;
 }
 
+// GStreamer refuses plain PCM of a width it has no sample format for (64 bits), but its
+// extensible PCM lacks that check and gives caps without a format, with a critical warning.
+// Such a stream is as unknown to it as the plain one.
+namespace {
+bool HasNoGStreamerSampleFormat(const Stream& stream) {
+    const gst_riff_strf_auds& audio = stream.auds;
+    if (stream.video || audio.format != kWaveFormatExtensible || !stream.tagged || stream.code != 0x0001) return false;
+    if (audio.blockalign == 0 || audio.channels == 0 || audio.rate == 0) return false;  // no caps made then
+    const int width = audio.blockalign * 8 / audio.channels;
+    return gst_audio_format_build_integer(width != 8, G_LITTLE_ENDIAN, width, width) == GST_AUDIO_FORMAT_UNKNOWN;
+}
+}  // namespace
+
 void KelvaraDecoderSession::AskGStreamer(const Stream& stream, Answer& answer) {
     if (!gstreamerProblem.empty()) {
         answer.c.gstreamer = KELVARA_FAMILY_UNAVAILABLE;
         answer.c.gstreamerReason = gstreamerProblem.c_str();
         return;
     }
+    if (HasNoGStreamerSampleFormat(stream)) return;
     gst_riff_strh strh = stream.strh;
     Caps caps;
     if (stream.video) {

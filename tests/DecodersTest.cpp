@@ -144,6 +144,7 @@ StreamFacts ExtensibleFacts(std::uint16_t bits, std::uint16_t validBits, const s
     StreamLayout stream = samples::AudioStream(0xFFFE, 2, 44100);
     stream.subFormatTag = 0x0001;
     StreamFacts facts = FactsOf(stream);
+    facts.waveFormat[kNBlockAlign] = static_cast<std::uint8_t>(stream.channels * bits / 8);
     facts.waveFormat[kWBitsPerSample] = static_cast<std::uint8_t>(bits);
     facts.waveFormat[kCbSize + 2] = static_cast<std::uint8_t>(validBits);
     std::copy(guid.begin(), guid.end(), facts.waveExtension->begin() + kSubFormat);
@@ -230,6 +231,20 @@ TEST(DecoderLookupRawTest, UncompressedStreamsNeedNoDecoder) {
         EXPECT_EQ(answer->gstreamer.caps.rfind(test.caps, 0), 0U) << answer->gstreamer.caps;
         EXPECT_FALSE(answer->gstreamer.installerDetail);
         EXPECT_EQ(DecodersText(*answer), "none needed (uncompressed)");
+    }
+}
+
+// GStreamer has no 64-bit integer samples: its plain PCM refuses them, and so must its
+// extensible PCM, which would give caps without a format. FFmpeg plays them.
+TEST(DecoderLookupRawTest, PcmWithoutAGStreamerSampleFormatIsUnknownToIt) {
+    const DecoderLookup lookup(KELVARA_DECODER_MODULE_PATH);
+    for (const StreamFacts& facts : {ExtensibleFacts(64, 64, KsDataFormat(0x01)), AudioFacts(0x0001, 64, 16)}) {
+        const std::optional<StreamDecoders> answer = lookup.Ask(facts);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->gstreamer.state, Family::Unknown) << answer->gstreamer.caps;
+        EXPECT_EQ(answer->ffmpeg.codec, "pcm_s64le");
+        EXPECT_FALSE(answer->needed);
+        EXPECT_TRUE(answer->playable);
     }
 }
 
