@@ -32,6 +32,10 @@ bool IsUnofficialHevc(std::uint32_t code) {
 // av_codec_get_id tries each table whole, the exact code and then the code upper-cased, before
 // the next: the AVI reader's order over the RIFF and then the MOV tags.
 KelvaraFfmpegAnswer Video(std::uint32_t compression) noexcept {
+    // DivX's subtitles, stored as a video stream, which the reader takes before any table.
+    if (compression == MKTAG('D', 'X', 'S', 'B') || compression == MKTAG('D', 'X', 'S', 'A')) {
+        return AnswerFor(AV_CODEC_ID_XSUB);
+    }
     const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), avformat_get_mov_video_tags(), nullptr};
     AVCodecID id = av_codec_get_id(tables, compression);
     if (id == AV_CODEC_ID_NONE && IsUnofficialHevc(compression)) id = AV_CODEC_ID_HEVC;

@@ -174,6 +174,7 @@ TEST(DecoderLookupFfmpegTest, MapsCodesAsFfmpegsAviReader) {
         {"QuickTime RLE, a MOV tag", FactsOf(Video("rle ")), "qtrle", "qtrle"},
         {"RIFF before MOV", FactsOf(Video("XVID")), "mpeg4", "mpeg4"},
         {"the reader's unofficial HEVC", FactsOf(Video("hevc")), "hevc", "hevc"},
+        {"DivX subtitles", FactsOf(Video("DXSB")), "xsub", "xsub"},
         {"AC-3", FactsOf(Audio(0x2000)), "ac3", "ac3"},
         {"PCM 8 bits", AudioFacts(0x0001, 8), "pcm_u8", "pcm_u8"},
         {"PCM 12 bits", AudioFacts(0x0001, 12), "pcm_s16le", "pcm_s16le"},
