@@ -69,6 +69,8 @@ ff dnxhd -f lavfi -i testsrc=size=1280x720:rate=25:duration=0.2 -c:v dnxhd -prof
 ff prores $video -c:v prores
 ff prores-ks-hq $video -c:v prores_ks -profile:v 3
 ff prores-4444 $video -c:v prores_ks -profile:v 4 -pix_fmt yuva444p10le
+ff prores-apcn $video -c:v prores -profile:v 2 -pix_fmt yuv422p10le -vtag apcn
+ff qtrle-rle $video -c:v qtrle -vtag "rle "
 ff rpza $video -c:v rpza -pix_fmt rgb555be
 ff smc $video -c:v smc -pix_fmt pal8
 ff hap $video -c:v hap
@@ -181,8 +183,9 @@ for file in "$dir"/*.avi; do
     done <<<"$theirs"
 done
 echo "files made: $made; streams ffprobe names: $named; the same id: $matched; handler-differs: $findings"
-[ "$named" -gt 0 ] && [ $((matched * 100)) -ge $((named * 98)) ] && [ "$findings" -eq 0 ] || exit 1
-[ -n "$report" ] || exit 0
+status=0
+[ "$named" -gt 0 ] && [ $((matched * 100)) -ge $((named * 98)) ] && [ "$findings" -eq 0 ] || status=1
+[ -n "$report" ] || exit $status
 
 # FFmpeg's answer in --decoders, from one run over all the files: "file,index,codec" a stream.
 answers=$("$report" --decoders --json-lines --fields=path,streams.decoders "$dir"/*.avi | python3 -c '
@@ -201,6 +204,7 @@ for file in "$dir"/*.avi; do
         [ -n "$index" ] && [ -n "$name" ] && [ "$name" != unknown ] || continue
         asked=$((asked + 1))
         codec=$(printf '%s\n' "$answers" | awk -F, -v f="$base" -v i="$index" '$1 == f && $2 == i { print $3 }')
+        [ "$verbose" = -v ] && echo "$base stream $index: FFmpeg answer '$codec', ffprobe '$name'"
         if [ "$codec" = "$name" ]; then
             same=$((same + 1))
         else
@@ -209,4 +213,5 @@ for file in "$dir"/*.avi; do
     done < <(ffprobe -v error -show_entries stream=index,codec_name -of csv=p=0 "$file")
 done
 echo "decoders: streams ffprobe names: $asked; the same FFmpeg codec: $same"
-[ "$asked" -gt 0 ] && [ "$same" -eq "$asked" ]
+[ "$asked" -gt 0 ] && [ "$same" -eq "$asked" ] || status=1
+exit $status
