@@ -144,6 +144,7 @@ StreamFacts ExtensibleFacts(std::uint16_t bits, std::uint16_t validBits, const s
     StreamLayout stream = samples::AudioStream(0xFFFE, 2, 44100);
     stream.subFormatTag = 0x0001;
     StreamFacts facts = FactsOf(stream);
+    if (!facts.waveExtension) throw std::runtime_error("the sample has no extension");
     facts.waveFormat[kNBlockAlign] = static_cast<std::uint8_t>(stream.channels * bits / 8);
     facts.waveFormat[kWBitsPerSample] = static_cast<std::uint8_t>(bits);
     facts.waveFormat[kCbSize + 2] = static_cast<std::uint8_t>(validBits);
