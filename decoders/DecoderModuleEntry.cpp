@@ -274,10 +274,11 @@ bool KelvaraDecoderSession::UpdateRegistry() {
     return updated;
 }
 
+namespace {
+
 // GStreamer refuses plain PCM of a width it has no sample format for (64 bits), but its
 // extensible PCM lacks that check and gives caps without a format, with a critical warning.
 // Such a stream is as unknown to it as the plain one.
-namespace {
 bool HasNoGStreamerSampleFormat(const Stream& stream) {
     const gst_riff_strf_auds& audio = stream.auds;
     if (stream.video || audio.format != kWaveFormatExtensible || !stream.tagged || stream.code != 0x0001) return false;
@@ -285,6 +286,7 @@ bool HasNoGStreamerSampleFormat(const Stream& stream) {
     const int width = audio.blockalign * 8 / audio.channels;
     return gst_audio_format_build_integer(width != 8, G_LITTLE_ENDIAN, width, width) == GST_AUDIO_FORMAT_UNKNOWN;
 }
+
 }  // namespace
 
 void KelvaraDecoderSession::AskGStreamer(const Stream& stream, Answer& answer) {
