@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <gst/audio/audio.h>
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 #include <gst/riff/riff-media.h>
@@ -37,6 +38,7 @@
 #include "decoders/DecoderModule.h"
 #include "decoders/FfmpegModule.h"
 #include "platform/PrivateModule.h"
+#include "codecs/FormatIdentity.h"
 #include "codecs/StreamCodecName.h"
 #include "reader/AviRecords.h"
 
@@ -60,6 +62,12 @@ struct Stream {
     gst_riff_strf_auds auds{};
     std::vector<unsigned char> audioExtra;  // what follows WAVEFORMATEX's cbSize
     std::uint32_t code = 0;                 // biCompression, or the format tag
+    // Audio as FFmpeg's WAVE reader takes it: the depth it decides PCM by (an extensible
+    // header's valid bits where given), whether `code` is a tag to look up (for 0xFFFE only
+    // the SubFormat's), and the format of a SubFormat GUID that carries no tag.
+    std::uint16_t bits = 0;
+    bool tagged = true;
+    std::string guidFormat;
 };
 
 bool Parse(const KelvaraDecoderQuestion& question, Stream& stream) {
@@ -83,9 +91,19 @@ bool Parse(const KelvaraDecoderQuestion& question, Stream& stream) {
     stream.auds = gst_riff_strf_auds{ReadLe16(f),     ReadLe16(f + 2),  ReadLe32(f + 4),
                                      ReadLe32(f + 8), ReadLe16(f + 12), ReadLe16(f + 14)};
     stream.code = stream.auds.format;
-    if (stream.auds.format == kWaveFormatExtensible && question.strfSize >= kWaveExtensionChunkBytes) {
-        stream.audioExtra.assign(f + kWaveFormatExBytes, f + kWaveExtensionChunkBytes);
-        stream.code = kelvara::SubFormatGuidTag(f + kWaveExtensionChunkBytes - kSubFormatBytes).value_or(stream.code);
+    stream.bits = stream.auds.bits_per_sample;
+    if (stream.auds.format != kWaveFormatExtensible) return true;
+    stream.tagged = false;
+    if (question.strfSize < kWaveExtensionChunkBytes) return true;  // no SubFormat: no format
+    stream.audioExtra.assign(f + kWaveFormatExBytes, f + kWaveExtensionChunkBytes);
+    if (const std::uint16_t validBits = ReadLe16(f + kWaveFormatExBytes); validBits != 0) stream.bits = validBits;
+    const unsigned char* guid = f + kWaveExtensionChunkBytes - kSubFormatBytes;
+    if (const auto tag = kelvara::SubFormatGuidTag(guid)) {
+        stream.code = *tag;
+        stream.tagged = true;
+    } else if (const auto format = kelvara::AudioFormat(stream.auds.format, stream.bits, guid)) {
+        // libavformat keeps its GUID table to itself; ours holds the same GUIDs under FFmpeg's names.
+        stream.guidFormat = format->id;
     }
     return true;
 }
@@ -256,12 +274,28 @@ bool KelvaraDecoderSession::UpdateRegistry() {
     return updated;
 }
 
+namespace {
+
+// GStreamer refuses plain PCM of a width it has no sample format for (64 bits), but its
+// extensible PCM lacks that check and gives caps without a format, with a critical warning.
+// Such a stream is as unknown to it as the plain one.
+bool HasNoGStreamerSampleFormat(const Stream& stream) {
+    const gst_riff_strf_auds& audio = stream.auds;
+    if (stream.video || audio.format != kWaveFormatExtensible || !stream.tagged || stream.code != 0x0001) return false;
+    if (audio.blockalign == 0 || audio.channels == 0 || audio.rate == 0) return false;  // no caps made then
+    const int width = audio.blockalign * 8 / audio.channels;
+    return gst_audio_format_build_integer(width != 8, G_LITTLE_ENDIAN, width, width) == GST_AUDIO_FORMAT_UNKNOWN;
+}
+
+}  // namespace
+
 void KelvaraDecoderSession::AskGStreamer(const Stream& stream, Answer& answer) {
     if (!gstreamerProblem.empty()) {
         answer.c.gstreamer = KELVARA_FAMILY_UNAVAILABLE;
         answer.c.gstreamerReason = gstreamerProblem.c_str();
         return;
     }
+    if (HasNoGStreamerSampleFormat(stream)) return;
     gst_riff_strh strh = stream.strh;
     Caps caps;
     if (stream.video) {
@@ -340,7 +374,14 @@ void KelvaraDecoderSession::AskFfmpeg(const Stream& stream, Answer& answer) cons
         return;
     }
     // As FFmpeg's AVI demuxer maps them: the bitmap header's compression, the format tag.
-    const KelvaraFfmpegAnswer mapped = ffmpeg->map(stream.video ? 1 : 0, stream.code);
+    KelvaraFfmpegAnswer mapped{};
+    if (stream.video) {
+        mapped = ffmpeg->video(stream.code);
+    } else if (stream.tagged) {
+        mapped = ffmpeg->audio(static_cast<std::uint16_t>(stream.code), stream.bits);
+    } else if (!stream.guidFormat.empty()) {
+        mapped = ffmpeg->named(stream.guidFormat.c_str());
+    }
     if (mapped.codec == nullptr) return;
     answer.c.ffmpeg = KELVARA_FAMILY_KNOWN;
     answer.c.codec = mapped.codec;

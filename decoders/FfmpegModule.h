@@ -3,6 +3,8 @@
 // The boundary between the decoder module and its FFmpeg part, kelvara-decoders-ffmpeg.so,
 // which alone links libavformat and libavcodec: without them GStreamer still answers, and
 // FFmpeg's answer names what is missing. Plain C.
+#include <stdint.h>
+
 #include "platform/ModuleTable.h"
 
 #ifdef __cplusplus
@@ -17,14 +19,19 @@ typedef struct KelvaraFfmpegAnswer {
 
 typedef struct KelvaraFfmpegTable {
     kelvara_module_header header;
-    // Maps a bitmap header's compression (video) or a format tag (audio) as FFmpeg's AVI
-    // demuxer does. The names are FFmpeg's own constants.
-    KelvaraFfmpegAnswer (*map)(int video, unsigned code);
+    // A bitmap header's compression, as FFmpeg's AVI reader maps it: its RIFF tags, then its
+    // MOV tags.
+    KelvaraFfmpegAnswer (*video)(uint32_t compression);
+    // A format tag, as FFmpeg's WAVE reader maps it: PCM and float by the bits per sample.
+    KelvaraFfmpegAnswer (*audio)(uint16_t formatTag, uint16_t bitsPerSample);
+    // A codec by libavcodec's name, for the formats FFmpeg reaches by a SubFormat GUID that
+    // carries no format tag, whose table libavformat keeps to itself.
+    KelvaraFfmpegAnswer (*named)(const char* codec);
 } KelvaraFfmpegTable;
 
 // The module's one export, and its layout's number.
 #define KELVARA_FFMPEG_MODULE_SYMBOL "kelvara_ffmpeg_module"
-#define KELVARA_FFMPEG_MODULE_ABI 2
+#define KELVARA_FFMPEG_MODULE_ABI 3
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,8 @@
 // The decoder module in this process, against the GStreamer registry and libavcodec that this
 // machine really has: each element named must exist for gst-inspect-1.0 as well.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -127,6 +129,84 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"Ac3", Audio(0x2000), "audio/x-ac3", "avdec_ac3", "libav", "ac3", "ac3"}),
     [](const auto& info) { return std::string{info.param.name}; });
 
+// An audio stream's facts with the depth and, for WAVE_FORMAT_EXTENSIBLE, the valid bits and
+// SubFormat changed in place, as other writers leave them.
+StreamFacts AudioFacts(std::uint16_t formatTag, std::uint16_t bits, std::uint16_t blockAlign = 0) {
+    StreamLayout stream = Audio(formatTag);
+    stream.blockAlign = blockAlign;
+    StreamFacts facts = FactsOf(stream);
+    facts.waveFormat[kWBitsPerSample] = static_cast<std::uint8_t>(bits);
+    facts.waveFormat[kWBitsPerSample + 1] = static_cast<std::uint8_t>(bits >> 8);
+    return facts;
+}
+
+StreamFacts ExtensibleFacts(std::uint16_t bits, std::uint16_t validBits, const std::array<std::uint8_t, 16>& guid) {
+    StreamLayout stream = samples::AudioStream(0xFFFE, 2, 44100);
+    stream.subFormatTag = 0x0001;
+    StreamFacts facts = FactsOf(stream);
+    if (!facts.waveExtension) throw std::runtime_error("the sample has no extension");
+    facts.waveFormat[kNBlockAlign] = static_cast<std::uint8_t>(stream.channels * bits / 8);
+    facts.waveFormat[kWBitsPerSample] = static_cast<std::uint8_t>(bits);
+    facts.waveFormat[kCbSize + 2] = static_cast<std::uint8_t>(validBits);
+    std::copy(guid.begin(), guid.end(), facts.waveExtension->begin() + kSubFormat);
+    return facts;
+}
+
+// KSDATAFORMAT's GUID for a format tag, and E-AC-3's own {A7FB87AF-2D02-42FB-A4D4-05CD93843BDD}.
+constexpr std::array<std::uint8_t, 16> KsDataFormat(std::uint8_t tag) {
+    return {tag, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+}
+constexpr std::array<std::uint8_t, 16> kEac3Guid = {0xAF, 0x87, 0xFB, 0xA7, 0x02, 0x2D, 0xFB, 0x42,
+                                                    0xA4, 0xD4, 0x05, 0xCD, 0x93, 0x84, 0x3B, 0xDD};
+
+// FFmpeg's answer follows its AVI reader: the MOV video tags after the RIFF ones, PCM by the
+// whole bytes of its depth (an extensible header's valid bits first), and the SubFormat rather
+// than 0xFFFE, which FFmpeg's own tag table gives to DFPWM.
+TEST(DecoderLookupFfmpegTest, MapsCodesAsFfmpegsAviReader) {
+    const DecoderLookup lookup(KELVARA_DECODER_MODULE_PATH);
+    StreamLayout noSubFormat = samples::AudioStream(0xFFFE, 2, 44100);  // cbSize 0
+    const struct {
+        const char* name;
+        StreamFacts facts;
+        const char* codec;  // null: FFmpeg knows no format
+        const char* decoder;
+    } cases[] = {
+        {"ProRes, a MOV tag", FactsOf(Video("apcn")), "prores", "prores"},
+        {"QuickTime RLE, a MOV tag", FactsOf(Video("rle ")), "qtrle", "qtrle"},
+        {"RIFF before MOV", FactsOf(Video("XVID")), "mpeg4", "mpeg4"},
+        {"the reader's unofficial HEVC", FactsOf(Video("hevc")), "hevc", "hevc"},
+        {"DivX subtitles", FactsOf(Video("DXSB")), "xsub", "xsub"},
+        {"AC-3", FactsOf(Audio(0x2000)), "ac3", "ac3"},
+        {"PCM 8 bits", AudioFacts(0x0001, 8), "pcm_u8", "pcm_u8"},
+        {"PCM 12 bits", AudioFacts(0x0001, 12), "pcm_s16le", "pcm_s16le"},
+        {"PCM 24 bits", AudioFacts(0x0001, 24), "pcm_s24le", "pcm_s24le"},
+        {"PCM 32 bits", AudioFacts(0x0001, 32), "pcm_s32le", "pcm_s32le"},
+        {"PCM 0 bits", AudioFacts(0x0001, 0), nullptr, nullptr},
+        {"float 64 bits", AudioFacts(0x0003, 64), "pcm_f64le", "pcm_f64le"},
+        {"float 16 bits", AudioFacts(0x0003, 16), nullptr, nullptr},
+        {"IMA ADPCM 8 bits", AudioFacts(0x0011, 8, 1024), "adpcm_zork", "adpcm_zork"},
+        {"extensible PCM, 24 valid bits of 32", ExtensibleFacts(32, 24, KsDataFormat(0x01)), "pcm_s24le", "pcm_s24le"},
+        {"extensible PCM, valid bits not given", ExtensibleFacts(32, 0, KsDataFormat(0x01)), "pcm_s32le", "pcm_s32le"},
+        {"extensible float", ExtensibleFacts(32, 32, KsDataFormat(0x03)), "pcm_f32le", "pcm_f32le"},
+        {"extensible E-AC-3", ExtensibleFacts(16, 16, kEac3Guid), "eac3", "eac3"},
+        {"extensible without a SubFormat", FactsOf(noSubFormat), nullptr, nullptr},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::optional<StreamDecoders> answer = lookup.Ask(test.facts);
+        ASSERT_TRUE(answer);
+        const FfmpegAnswer& ffmpeg = answer->ffmpeg;
+        if (test.codec == nullptr) {
+            EXPECT_EQ(ffmpeg.state, Family::Unknown) << ffmpeg.codec;
+            continue;
+        }
+        ASSERT_EQ(ffmpeg.state, Family::Known) << ffmpeg.reason;
+        EXPECT_EQ(ffmpeg.codec, test.codec);
+        EXPECT_EQ(ffmpeg.decoder, std::optional<std::string>(test.decoder));
+        EXPECT_TRUE(answer->playable);
+    }
+}
+
 TEST(DecoderLookupRawTest, UncompressedStreamsNeedNoDecoder) {
     const DecoderLookup lookup(KELVARA_DECODER_MODULE_PATH);
     StreamLayout extensiblePcm = samples::AudioStream(0xFFFE, 2, 48000);
@@ -153,6 +233,20 @@ TEST(DecoderLookupRawTest, UncompressedStreamsNeedNoDecoder) {
         EXPECT_EQ(answer->gstreamer.caps.rfind(test.caps, 0), 0U) << answer->gstreamer.caps;
         EXPECT_FALSE(answer->gstreamer.installerDetail);
         EXPECT_EQ(DecodersText(*answer), "none needed (uncompressed)");
+    }
+}
+
+// GStreamer has no 64-bit integer samples: its plain PCM refuses them, and so must its
+// extensible PCM, which would give caps without a format. FFmpeg plays them.
+TEST(DecoderLookupRawTest, PcmWithoutAGStreamerSampleFormatIsUnknownToIt) {
+    const DecoderLookup lookup(KELVARA_DECODER_MODULE_PATH);
+    for (const StreamFacts& facts : {ExtensibleFacts(64, 64, KsDataFormat(0x01)), AudioFacts(0x0001, 64, 16)}) {
+        const std::optional<StreamDecoders> answer = lookup.Ask(facts);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->gstreamer.state, Family::Unknown) << answer->gstreamer.caps;
+        EXPECT_EQ(answer->ffmpeg.codec, "pcm_s64le");
+        EXPECT_FALSE(answer->needed);
+        EXPECT_TRUE(answer->playable);
     }
 }
 

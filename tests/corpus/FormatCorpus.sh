@@ -3,11 +3,22 @@
 # MEncoder (where they are installed):
 # prints every stream that differs and the count, and fails below 98 % of the streams that
 # ffprobe names, or where handler-differs fires on any of these ordinary files. Skips (77) where
-# ffmpeg or ffprobe is missing. The files live in a temporary folder that is removed at the end.
-#   FormatCorpus.sh PATH/kelvara_format_probe [-v]   (-v: every stream, not only the differences)
+# ffmpeg or ffprobe is missing. With --decoders, the decoder module's FFmpeg codec (kelvara-report
+# --decoders) must also equal ffprobe's codec_name on every stream that ffprobe names. The files
+# live in a temporary folder that is removed at the end.
+#   FormatCorpus.sh PATH/kelvara_format_probe [-v] [--decoders PATH/kelvara-report]
+#   (-v: every stream, not only the differences)
 set -u
 probe=$1
-verbose=${2:-}
+shift
+verbose= report=
+while [ $# -gt 0 ]; do
+    case $1 in
+        -v) verbose=-v ;;
+        --decoders) report=$2; shift ;;
+    esac
+    shift
+done
 command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null || { echo "ffmpeg or ffprobe missing"; exit 77; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -58,6 +69,7 @@ ff dnxhd -f lavfi -i testsrc=size=1280x720:rate=25:duration=0.2 -c:v dnxhd -prof
 ff prores $video -c:v prores
 ff prores-ks-hq $video -c:v prores_ks -profile:v 3
 ff prores-4444 $video -c:v prores_ks -profile:v 4 -pix_fmt yuva444p10le
+ff prores-apcn $video -c:v prores -profile:v 2 -pix_fmt yuv422p10le -vtag apcn
 ff rpza $video -c:v rpza -pix_fmt rgb555be
 ff smc $video -c:v smc -pix_fmt pal8
 ff hap $video -c:v hap
@@ -74,7 +86,7 @@ for codec in pcm_u8 pcm_s16le pcm_s24le pcm_s32le pcm_f32le pcm_f64le pcm_s64le 
 done
 ff dca $audio -ac 2 -c:a dca -strict -2
 ff sonic $audio -c:a sonic -strict -2
-for codec in pcm_s16le pcm_s24le pcm_f32le ac3; do
+for codec in pcm_s16le pcm_s24le pcm_f32le ac3 eac3; do
     ff "$codec-6ch" -f lavfi -i sine=frequency=440:sample_rate=48000:duration=0.2 -ac 6 -c:a "$codec"
 done
 ff pcm_u8-8k -f lavfi -i sine=sample_rate=8000:duration=0.2 -c:a pcm_u8
@@ -169,4 +181,35 @@ for file in "$dir"/*.avi; do
     done <<<"$theirs"
 done
 echo "files made: $made; streams ffprobe names: $named; the same id: $matched; handler-differs: $findings"
-[ "$named" -gt 0 ] && [ $((matched * 100)) -ge $((named * 98)) ] && [ "$findings" -eq 0 ]
+status=0
+[ "$named" -gt 0 ] && [ $((matched * 100)) -ge $((named * 98)) ] && [ "$findings" -eq 0 ] || status=1
+[ -n "$report" ] || exit $status
+
+# FFmpeg's answer in --decoders, from one run over all the files: "file,index,codec" a stream.
+answers=$("$report" --decoders --json-lines --fields=path,streams.decoders "$dir"/*.avi | python3 -c '
+import json, os, sys
+for line in sys.stdin:
+    report = json.loads(line)
+    for index, stream in enumerate(report.get("streams") or []):
+        ffmpeg = (stream.get("decoders") or {}).get("ffmpeg") or {}
+        print("%s,%d,%s" % (os.path.basename(report["path"]), index, ffmpeg.get("codec") or ""))
+')
+asked=0 same=0
+for file in "$dir"/*.avi; do
+    [ -e "$file" ] || continue
+    base=$(basename "$file")
+    while IFS=, read -r index name; do
+        [ -n "$index" ] && [ -n "$name" ] && [ "$name" != unknown ] || continue
+        asked=$((asked + 1))
+        codec=$(printf '%s\n' "$answers" | awk -F, -v f="$base" -v i="$index" '$1 == f && $2 == i { print $3 }')
+        [ "$verbose" = -v ] && echo "$base stream $index: FFmpeg answer '$codec', ffprobe '$name'"
+        if [ "$codec" = "$name" ]; then
+            same=$((same + 1))
+        else
+            echo "decoders differ: $base stream $index: FFmpeg answer '$codec', ffprobe '$name'"
+        fi
+    done < <(ffprobe -v error -show_entries stream=index,codec_name -of csv=p=0 "$file")
+done
+echo "decoders: streams ffprobe names: $asked; the same FFmpeg codec: $same"
+[ "$asked" -gt 0 ] && [ "$same" -eq "$asked" ] || status=1
+exit $status
