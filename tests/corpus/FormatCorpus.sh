@@ -70,6 +70,7 @@ ff prores $video -c:v prores
 ff prores-ks-hq $video -c:v prores_ks -profile:v 3
 ff prores-4444 $video -c:v prores_ks -profile:v 4 -pix_fmt yuva444p10le
 ff prores-apcn $video -c:v prores -profile:v 2 -pix_fmt yuv422p10le -vtag apcn
+ff qtrle-rle $video -c:v qtrle -vtag "rle "
 ff rpza $video -c:v rpza -pix_fmt rgb555be
 ff smc $video -c:v smc -pix_fmt pal8
 ff hap $video -c:v hap
