@@ -135,6 +135,9 @@ std::optional<FormatIdentity> VideoFormat(std::uint32_t biCompression, std::uint
 }
 
 bool HandlerNamesOtherFormat(std::uint32_t fccHandler, std::uint32_t biCompression) {
+    // The same code in both places names one format, however each table reads it alone
+    // ("rle " is QuickTime RLE as a compression, but "RLE " as a handler is Microsoft RLE).
+    if (fccHandler == biCompression) return false;
     const auto handler = VideoHandlerFormat(fccHandler);
     const auto compression = VideoCompressionFormat(biCompression);
     return handler && compression && handler->id != compression->id;

@@ -53,6 +53,7 @@ constexpr VideoCase kVideoCases[] = {
     {"MJPG", "dvsd", From::Compression, true},
     {"msvc", "CRAM", From::Compression, false},  // Microsoft Video 1 under both its codes
     {"RLE ", "\1", From::Compression, false},    // Microsoft RLE as handler, BI_RLE8 as compression
+    {"rle ", "rle ", From::Compression, false},  // one code in both places, though each reads it otherwise alone
     {"H264", "avc1", From::Compression, false},
     {"YV12", "I420", From::Compression, false},  // both raw
     {"DIB ", "", From::Compression, false},
