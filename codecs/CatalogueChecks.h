@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -34,12 +36,6 @@ constexpr bool SameExtendedKey(const char (&key)[5], const std::uint8_t* code) {
     return true;
 }
 
-constexpr bool SameExtendedKey(const char (&a)[5], const char (&b)[5]) {
-    const std::uint8_t code[4] = {static_cast<std::uint8_t>(b[0]), static_cast<std::uint8_t>(b[1]),
-                                  static_cast<std::uint8_t>(b[2]), static_cast<std::uint8_t>(b[3])};
-    return SameExtendedKey(a, code);
-}
-
 // `rows` excludes the sentinel, which must follow them.
 template <std::size_t N>
 constexpr bool VideoRowsFit(const VideoCodecEntry (&table)[N], std::size_t rows) {
@@ -53,12 +49,22 @@ constexpr bool VideoRowsFit(const VideoCodecEntry (&table)[N], std::size_t rows)
     return true;
 }
 
+// The four bytes case folded, as one number, so that equal keys are equal numbers.
+constexpr std::uint32_t FoldedKey(const char (&key)[5]) {
+    std::uint32_t folded = 0;
+    for (std::size_t i = 0; i < 4; ++i) folded = folded << 8 | static_cast<std::uint8_t>(FoldAscii(key[i]));
+    return folded;
+}
+
+// Sorted, then neighbours compared: comparing every pair of several hundred rows passes the
+// compilers' limits on compile-time work.
 template <std::size_t N>
 constexpr bool NoVideoCodeTwice(const VideoCodecEntry (&table)[N], std::size_t rows) {
-    for (std::size_t i = 0; i < rows; ++i) {
-        for (std::size_t j = i + 1; j < rows; ++j) {
-            if (SameExtendedKey(table[i].fourCC, table[j].fourCC)) return false;
-        }
+    std::array<std::uint32_t, N> keys{};
+    for (std::size_t i = 0; i < rows; ++i) keys[i] = FoldedKey(table[i].fourCC);
+    std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(rows));
+    for (std::size_t i = 1; i < rows; ++i) {
+        if (keys[i] == keys[i - 1]) return false;
     }
     return true;
 }
