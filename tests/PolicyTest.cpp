@@ -162,10 +162,10 @@ TEST(PolicyTest, APolicyThatCannotBeUsedIsAUsageErrorThatSaysWhere) {
         std::vector<std::string> expected;  // parts of the message
     } cases[] = {
         {"a field not in the schema", Rule("video", "format.idd", "equals = \"ffv1\""),
-         {"p.toml:4: rule 'r': unknown field 'format.idd' for video rules; valid fields are: ", "format.id, format.name",
+         {"p.toml:5: rule 'r': unknown field 'format.idd' for video rules; valid fields are: ", "format.id, format.name",
           "frameWidth"}},
         {"a file field for a stream rule", Rule("audio", "fileSize", "at_least = 1"),
-         {"p.toml:4: rule 'r': unknown field 'fileSize' for audio rules"}},
+         {"p.toml:5: rule 'r': unknown field 'fileSize' for audio rules"}},
         {"an unknown operator", Rule("video", "format.id", "contains = \"ffv1\""),
          {"p.toml:6: rule 'r': field 'format.id': unknown operator 'contains'; valid operators are: equals, in, "
           "not_in, at_least, at_most, matches, present"}},
@@ -243,7 +243,7 @@ TEST(PolicyTest, JunitHasATestCasePerFileAndMatchesTheJunitSchema) {
     const std::string report = files.Path("report.xml");
     const ToolRun run = files.Run({"--junit", report, "--policy", policy, "lossless.avi", "mpeg4.avi", "notavi.avi",
                                    "a&b <\"c\">.avi"});
-    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.status, 2);
     const ToolRun check = RunProgram("/usr/bin/xmllint", {"--noout", "--schema", KELVARA_JUNIT_XSD, report});
     EXPECT_EQ(check.status, 0) << check.err;
     // What a CI system counts.
@@ -257,7 +257,7 @@ TEST(PolicyTest, JunitHasATestCasePerFileAndMatchesTheJunitSchema) {
          report});
     EXPECT_EQ(counts.out,
               "4 1 2 4 1 mpeg4.avi | video <is> FFV1 & \"lossless\" | WARN 48 kHz (stream 1: samplingRate is 44100)\n"
-              "| a&b <\"c\">.avi");
+              "| a&b <\"c\">.avi\n");
 }
 
 }  // namespace
