@@ -354,15 +354,31 @@ Verdict Check(const Policy& policy, const Json& entry) {
 const char* SeverityName(Severity severity) { return severity == Severity::Warn ? "warn" : "fail"; }
 
 Json VerdictJson(const Verdict& verdict) {
-    Json failures = Json::array();
+    // Built key by key into reserved room: nlohmann's initializer lists copy every value twice,
+    // which showed in a run over many files that break several rules each.
+    const auto object = [](std::size_t keys) {
+        Json made(Json::value_t::object);
+        made.get_ref<Json::object_t&>().reserve(keys);
+        return made;
+    };
+    Json failures(Json::value_t::array);
+    failures.get_ref<Json::array_t&>().reserve(verdict.failures.size());
     for (const Failure& failure : verdict.failures) {
-        failures.push_back({{"rule", failure.rule},
-                            {"severity", SeverityName(failure.severity)},
-                            {"stream", failure.stream ? Json(*failure.stream) : Json(nullptr)},
-                            {"field", failure.field},
-                            {"value", failure.value}});
+        Json item = object(5);
+        auto& fields = item.get_ref<Json::object_t&>();
+        fields.emplace_back("rule", failure.rule);
+        fields.emplace_back("severity", SeverityName(failure.severity));
+        fields.emplace_back("stream", failure.stream ? Json(*failure.stream) : Json(nullptr));
+        fields.emplace_back("field", failure.field);
+        fields.emplace_back("value", failure.value);
+        failures.get_ref<Json::array_t&>().push_back(std::move(item));
     }
-    return {{"name", verdict.policy}, {"passed", verdict.passed}, {"failures", std::move(failures)}};
+    Json result = object(3);
+    auto& fields = result.get_ref<Json::object_t&>();
+    fields.emplace_back("name", verdict.policy);
+    fields.emplace_back("passed", verdict.passed);
+    fields.emplace_back("failures", std::move(failures));
+    return result;
 }
 
 std::string FailureText(const Failure& failure) {
