@@ -5,6 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <toml++/toml.h>
 
 namespace kelvara::policy {
@@ -14,6 +20,8 @@ extern const char kSchemaText[];
 namespace {
 
 constexpr std::string_view kAnyKey = "*";
+// Far beyond any policy a person writes.
+constexpr std::size_t kMaxPolicyBytes = 1024 * 1024;
 
 struct OperatorName {
     std::string_view name;
@@ -307,15 +315,28 @@ Policy ParsePolicy(const std::string& text, const std::string& name) {
 }
 
 Policy LoadPolicy(const std::string& path) {
-    toml::table top;
-    try {
-        top = toml::parse_file(path);
-    } catch (const toml::parse_error& error) {
-        const long line = error.source().begin.line;
-        throw PolicyError(path + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
-                          std::string(error.description()));
+    // Read here rather than by the parser, so that /dev/zero or a folder ends in a message.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) throw PolicyError(path + ": " + std::strerror(errno));
+    std::string text;
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(descriptor);
+            throw PolicyError(path + ": " + std::strerror(error));
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > kMaxPolicyBytes) {
+            ::close(descriptor);
+            throw PolicyError(path + ": larger than " + std::to_string(kMaxPolicyBytes / 1024) + " KiB; no policy is");
+        }
     }
-    return Loader(path).Load(top);
+    ::close(descriptor);
+    return ParsePolicy(text, path);
 }
 
 Verdict Check(const Policy& policy, const Json& entry) {

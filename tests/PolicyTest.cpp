@@ -191,9 +191,12 @@ TEST(PolicyTest, APolicyThatCannotBeUsedIsAUsageErrorThatSaysWhere) {
         EXPECT_EQ(run.err.rfind("kelvara-report: ", 0), 0u) << run.err;
         for (const std::string& part : test.expected) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     }
-    const ToolRun missing = files.Run({"--policy", "nowhere.toml", "lossless.avi"});
-    EXPECT_EQ(missing.status, 64);
-    EXPECT_NE(missing.err.find("nowhere.toml"), std::string::npos) << missing.err;
+    // Files that are no policy end in a message too, not a wait or a run out of memory.
+    for (const char* unusable : {"nowhere.toml", ".", "/dev/zero"}) {
+        const ToolRun run = files.Run({"--policy", unusable, "lossless.avi"});
+        EXPECT_EQ(run.status, 64) << unusable;
+        EXPECT_EQ(run.err.rfind(std::string("kelvara-report: ") + unusable + ": ", 0), 0u) << run.err;
+    }
     const ToolRun junitAlone = files.Run({"--junit", "out.xml", "lossless.avi"});
     EXPECT_EQ(junitAlone.status, 64);
     EXPECT_NE(junitAlone.err.find("--junit needs --policy"), std::string::npos) << junitAlone.err;
