@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -11,11 +14,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 #include <toml++/toml.h>
 
 namespace kelvara::policy {
 
 extern const char kSchemaText[];
+
+// PCRE2 rather than std::regex: libstdc++'s matcher recurses once per character, and a text of
+// a few thousand bytes from a file's INFO list overflows the stack. PCRE2 keeps its backtracking
+// on the heap, under a limit.
+struct Pattern {
+    pcre2_code* code = nullptr;
+    ~Pattern() { pcre2_code_free(code); }
+};
 
 namespace {
 
@@ -118,6 +131,36 @@ std::string Joined(const auto& names) {
     std::string text;
     for (const auto& name : names) text += (text.empty() ? "" : ", ") + std::string(name);
     return text;
+}
+
+// Compiled for UTF-8 text (the JSON's), any bytes taken without failing; `refuse` throws.
+template <class Refuse>
+std::shared_ptr<const Pattern> Compile(const std::string& expression, Refuse&& refuse) {
+    auto pattern = std::make_shared<Pattern>();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pattern->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(),
+                                  PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+    if (pattern->code == nullptr) {
+        PCRE2_UCHAR message[256];
+        pcre2_get_error_message(error, message, sizeof message);
+        refuse(std::string(reinterpret_cast<const char*>(message)) + " at offset " + std::to_string(offset));
+    }
+    return pattern;
+}
+
+// Backtracking beyond this is given up, and the text counts as not matching.
+constexpr std::uint32_t kMatchLimit = 1'000'000;
+
+bool Matches(const Pattern& pattern, const std::string& text) {
+    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
+        pcre2_match_data_create_from_pattern(pattern.code, nullptr), &pcre2_match_data_free);
+    const std::unique_ptr<pcre2_match_context, decltype(&pcre2_match_context_free)> context(
+        pcre2_match_context_create(nullptr), &pcre2_match_context_free);
+    if (!data || !context) throw std::bad_alloc();
+    pcre2_set_match_limit(context.get(), kMatchLimit);
+    return pcre2_match(pattern.code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, data.get(),
+                       context.get()) >= 0;
 }
 
 class Loader {
@@ -238,12 +281,9 @@ private:
                 break;
             case Operator::Matches:
                 if (!rule.expected.is_string()) wrongType("a regular expression in a string");
-                try {
-                    rule.pattern = std::make_shared<const std::regex>(rule.expected.get<std::string>(),
-                                                                      std::regex::ECMAScript | std::regex::optimize);
-                } catch (const std::regex_error& error) {
-                    Fail(line, where + "field '" + rule.field + "': invalid regular expression: " + error.what());
-                }
+                rule.pattern = Compile(rule.expected.get<std::string>(), [&](const std::string& problem) {
+                    Fail(line, where + "field '" + rule.field + "': invalid regular expression: " + problem);
+                });
                 break;
         }
         return rule;
@@ -291,7 +331,7 @@ bool Keeps(const Rule& rule, const Json* value) {
         case Operator::NotIn: return !Contains(rule.expected, *value);
         case Operator::AtLeast: return value->is_number() && value->get<double>() >= rule.expected.get<double>();
         case Operator::AtMost: return value->is_number() && value->get<double>() <= rule.expected.get<double>();
-        case Operator::Matches: return value->is_string() && std::regex_search(value->get_ref<const std::string&>(), *rule.pattern);
+        case Operator::Matches: return value->is_string() && Matches(*rule.pattern, value->get_ref<const std::string&>());
         case Operator::Present: break;
     }
     return false;

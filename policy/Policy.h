@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +18,8 @@ enum class Applies { Video, Audio, File };
 enum class Operator { Equals, In, NotIn, AtLeast, AtMost, Matches, Present };
 enum class Severity { Fail, Warn };
 
+struct Pattern;  // a compiled regular expression, for matches
+
 struct Rule {
     std::string name;
     Applies applies = Applies::File;
@@ -26,7 +27,7 @@ struct Rule {
     std::vector<std::string> path;    // its keys
     Operator op = Operator::Equals;
     Json expected;                    // the operator's value, as JSON
-    std::shared_ptr<const std::regex> pattern;  // for matches, compiled once
+    std::shared_ptr<const Pattern> pattern;  // for matches, compiled once
     Severity severity = Severity::Fail;
     bool missingPasses = false;       // missing = "pass"
     long line = 0;                    // where the rule starts in its file

@@ -20,7 +20,8 @@ using kelvara::testing::ToolRun;
 using namespace kelvara::samples;
 
 // Built files: lossless (FFV1 720x576, 48 kHz PCM), mpeg4 (MP3 audio as stream 1, MPEG-4
-// video as stream 2), cut (lossless, cut short), silent (lossless's video alone) and notavi.
+// video as stream 2), cut (lossless, cut short), named (lossless with a 12,000-byte title),
+// silent (lossless's video alone) and notavi.
 class PolicyFiles {
 public:
     PolicyFiles() {
@@ -42,6 +43,9 @@ public:
         WriteFile(Path("lossless.avi"), BuildAvi(lossless));
         WriteFile(Path("mpeg4.avi"), BuildAvi(other));
         WriteFile(Path("cut.avi"), cut);
+        FileLayout named = lossless;
+        named.info = {{"INAM", std::string(12000, 'a')}};
+        WriteFile(Path("named.avi"), BuildAvi(named));
         FileLayout silent;
         silent.streams = {ffv1};
         WriteFile(Path("silent.avi"), BuildAvi(silent));
@@ -94,6 +98,8 @@ TEST(PolicyTest, EachOperatorMissingFieldsAndSeverityGiveTheirVerdictLine) {
         {"matches searches", Rule("audio", "format.id", "matches = \"^pcm_s\""), "lossless.avi", "PASS lossless.avi\n", 0},
         {"matches broken", Rule("audio", "format.id", "matches = \"^pcm_s\""), "mpeg4.avi",
          "FAIL mpeg4.avi: r (stream 1: format.id is \"mp3\")\n", 5},
+        {"matches over a long text, by backtracking", Rule("file", "info.INAM", "matches = \"^(a|b)*$\""),
+         "named.avi", "PASS named.avi\n", 0},
         {"present, a nested field", Rule("file", "index.idx1", "present = true"), "lossless.avi", "PASS lossless.avi\n", 0},
         {"present = false", Rule("file", "openDml", "present = false"), "lossless.avi", "PASS lossless.avi\n", 0},
         {"a missing field breaks the rule", Rule("file", "openDml.totalFrames", "at_least = 1"), "lossless.avi",
