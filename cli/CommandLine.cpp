@@ -313,7 +313,7 @@ std::string HelpText() {
         "      of the file, no memory, or a web address that used up its budget\n"
         "  5   a file broke a rule of the --policy (and none had 1 to 4)\n"
         " 64   a wrong option, no FILE, or a policy that cannot be used\n"
-        " 74   standard output could not be written\n"
+        " 74   standard output or the --junit report could not be written\n"
         "\n"
         "Examples:\n"
         "  kelvara-report clip.avi                 the report of one file\n"
