@@ -240,9 +240,10 @@ private:
         }
         const toml::node* operatorNode = nullptr;
         for (const auto& [key, value] : table) {
-            if (std::find(kRuleKeys.begin(), kRuleKeys.end(), key.str()) != kRuleKeys.end()) continue;
+            const std::string_view name = key.str();
+            if (std::find(kRuleKeys.begin(), kRuleKeys.end(), name) != kRuleKeys.end()) continue;
             const auto known = std::find_if(kOperators.begin(), kOperators.end(),
-                                            [&](const OperatorName& entry) { return entry.name == key.str(); });
+                                            [name](const OperatorName& entry) { return entry.name == name; });
             if (known == kOperators.end()) {
                 std::vector<std::string_view> names;
                 for (const OperatorName& entry : kOperators) names.push_back(entry.name);
