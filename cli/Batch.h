@@ -22,6 +22,8 @@ struct TaskResult {
     std::string err;
     int status = 0;
     bool isFile = true;  // counts as a file done (a Message does not)
+    bool policyFailed = false;  // the file broke a fail rule of the policy
+    std::string junit;          // its JUnit test case, with --junit
 
     // Empties the result for the next task but keeps its buffers: a result is filled on one
     // thread and taken on another, and memory freed on a thread other than the one that took
@@ -31,6 +33,8 @@ struct TaskResult {
         err.clear();
         status = 0;
         isFile = true;
+        policyFailed = false;
+        junit.clear();
     }
 };
 

@@ -42,6 +42,8 @@ enum LongOnly : int {
     kConnectTimeout,
     kTimeout,
     kFields,
+    kPolicy,
+    kJunit,
 };
 
 constexpr option kLongOptions[] = {
@@ -59,6 +61,8 @@ constexpr option kLongOptions[] = {
     {"connect-timeout", required_argument, nullptr, kConnectTimeout},
     {"timeout", required_argument, nullptr, kTimeout},
     {"fields", required_argument, nullptr, kFields},
+    {"policy", required_argument, nullptr, kPolicy},
+    {"junit", required_argument, nullptr, kJunit},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -174,6 +178,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             case kProgress: line.progress = true; break;
             case kFilesFrom: line.fileLists.push_back(optarg); break;
             case kFields: line.fields = SplitFields(optarg); break;
+            case kPolicy: line.policy = optarg; break;
+            case kJunit: line.junit = optarg; break;
             case 'j': {
                 const std::optional<unsigned> jobs = ParseJobs(optarg);
                 if (!jobs) {
@@ -240,6 +246,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (line.csv && line.details) {
         return Refuse(std::move(line), "--csv and --details exclude each other");
     }
+    if (line.junit != nullptr && line.policy == nullptr) return Refuse(std::move(line), "--junit needs --policy");
+    // With a policy the text output is its verdicts, which have no room for the details.
+    if (line.policy != nullptr && line.details && !line.json && !line.jsonLines) {
+        return Refuse(std::move(line), "--policy and --details exclude each other without --json or --json-lines");
+    }
     if (!line.fields.empty()) {
         if (std::string problem = FieldsProblem(line); !problem.empty()) return Refuse(std::move(line), std::move(problem));
     }
@@ -282,6 +293,13 @@ std::string HelpText() {
         "                         (default 10)\n"
         "      --timeout=SECONDS  for a FILE at a web address, give up on it after this\n"
         "                         long in all (default 30)\n"
+        "      --policy=FILE    check every file against the rules in FILE (TOML); the\n"
+        "                         text output is then one line per file: PASS, FAIL or\n"
+        "                         WARN with the broken rules, or ERROR; JSON and CSV\n"
+        "                         give the verdict in 'policy' and policyPassed,\n"
+        "                         policyFailures\n"
+        "      --junit=FILE     with --policy, write a JUnit XML report to FILE, one\n"
+        "                         test case per file\n"
         "      --help           display this help and exit\n"
         "      --version        output version information and exit\n"
         "\n"
@@ -293,8 +311,9 @@ std::string HelpText() {
         "  3   The file is corrupted!\n"
         "  4   The file can't be read!: a read error, a size that points before the start\n"
         "      of the file, no memory, or a web address that used up its budget\n"
-        " 64   a wrong option or no FILE\n"
-        " 74   standard output could not be written\n"
+        "  5   a file broke a rule of the --policy (and none had 1 to 4)\n"
+        " 64   a wrong option, no FILE, or a policy that cannot be used\n"
+        " 74   standard output or the --junit report could not be written\n"
         "\n"
         "Examples:\n"
         "  kelvara-report clip.avi                 the report of one file\n"

@@ -9,7 +9,9 @@ namespace kelvara::cli {
 
 inline constexpr std::string_view kProgramName = "kelvara-report";
 
-// Exit statuses beyond the per-file ones (0 to 4): sysexits' EX_USAGE and EX_IOERR.
+// Exit statuses beyond the per-file ones (0 to 4): a policy broken (where no file failed
+// worse), and sysexits' EX_USAGE and EX_IOERR.
+inline constexpr int kExitPolicyFailed = 5;
 inline constexpr int kExitUsage = 64;
 inline constexpr int kExitWriteError = 74;
 
@@ -38,6 +40,8 @@ struct CommandLine {
     unsigned jobs = 1;                   // files inspected at once
     bool progress = false;               // a progress line on standard error, if a terminal
     std::vector<std::string> fields;     // --fields: the CSV's columns or the JSON lines' keys, in order
+    const char* policy = nullptr;        // --policy: a TOML file of rules each file is checked against
+    const char* junit = nullptr;         // --junit: where the policy's JUnit XML report goes
     std::string problem;             // what was wrong, for UsageError
 };
 

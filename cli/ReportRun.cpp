@@ -1,7 +1,11 @@
 #include "cli/ReportRun.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <exception>
+#include <memory>
+#include <optional>
 #include <new>
 #include <string>
 #include <string_view>
@@ -17,6 +21,8 @@
 #include "cli/OutputWriter.h"
 #include "cli/TextOutput.h"
 #include "platform/FileException.h"
+#include "policy/JUnit.h"
+#include "policy/Policy.h"
 #include "platform/WebAddress.h"
 #include "report/OpenAviFile.h"
 
@@ -125,6 +131,52 @@ std::string NothingFound(const CommandLine& line) {
     return text;
 }
 
+// --junit: the test cases go to an unnamed file as they come, and the report is written whole
+// at the end, when the counts for its opening tags are known.
+class JUnitFile {
+public:
+    // Creates the report's file at once, so that a place it cannot go is told before the run.
+    bool Open(const char* path) {
+        file_.reset(std::fopen(path, "w"));
+        if (!file_) return false;
+        cases_.reset(std::tmpfile());
+        return cases_ != nullptr;
+    }
+    bool Add(const std::string& testCase, bool failed, bool error) {
+        ++counts_.tests;
+        counts_.failures += failed ? 1 : 0;
+        counts_.errors += error ? 1 : 0;
+        return std::fwrite(testCase.data(), 1, testCase.size(), cases_.get()) == testCase.size();
+    }
+    // The report, or the system's error number.
+    int Write(const std::string& policyName) {
+        if (std::fflush(cases_.get()) != 0 || std::fseek(cases_.get(), 0, SEEK_SET) != 0) return errno;
+        FILE* const file = file_.get();
+        const std::string head = policy::JUnitHead(policyName, counts_);
+        std::fwrite(head.data(), 1, head.size(), file);
+        char buffer[64 * 1024];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, cases_.get())) > 0;) {
+            std::fwrite(buffer, 1, got, file);
+        }
+        const std::string tail = policy::JUnitTail();
+        std::fwrite(tail.data(), 1, tail.size(), file);
+        if (std::ferror(cases_.get()) != 0 || std::ferror(file) != 0) return errno != 0 ? errno : EIO;
+        return std::fflush(file) != 0 ? errno : 0;
+    }
+
+private:
+    struct Closer {
+        void operator()(FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<FILE, Closer> file_;
+    std::unique_ptr<FILE, Closer> cases_;
+    policy::JUnitCounts counts_;
+};
+
+std::string ProgramMessage(const std::string& text) {
+    return std::string(kProgramName) + ": " + text + "\n";
+}
+
 }  // namespace
 
 int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out, int err) {
@@ -133,12 +185,28 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
     // With -r or a list the number of files is not known before the end: every report gets its
     // header, and JSON is an array.
     const bool several = line.files.size() > 1 || line.recursive || !line.fileLists.empty();
-    const bool color = !asJson && !asCsv && UseColor(line.color);
+    // With a policy the text output is the verdicts alone.
+    std::optional<policy::Policy> rules;
+    if (line.policy != nullptr) {
+        try {
+            rules = policy::LoadPolicy(line.policy);
+        } catch (const policy::PolicyError& error) {
+            WriteAll(err, ProgramMessage(error.what()));
+            return kExitUsage;
+        }
+    }
+    JUnitFile junit;
+    if (line.junit != nullptr && !junit.Open(line.junit)) {
+        WriteAll(err, ProgramMessage(std::string(line.junit) + ": " + platform::SystemErrorText(errno)));
+        return kExitWriteError;
+    }
+    const bool verdictText = rules && !asJson && !asCsv;
+    const bool color = !asJson && !asCsv && !verdictText && UseColor(line.color);
     JsonReport json(line.jsonLines ? JsonReport::Form::Lines
                     : several      ? JsonReport::Form::Array
                                    : JsonReport::Form::Object);
     if (line.jsonLines) json.SetFields(line.fields);
-    std::vector<std::size_t> columns = inspection::DefaultCsvColumns(line.decoders);
+    std::vector<std::size_t> columns = inspection::DefaultCsvColumns(line.decoders, rules.has_value());
     if (asCsv && !line.fields.empty()) {
         columns.clear();
         for (const std::string& field : line.fields) {
@@ -147,6 +215,8 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
     }
     OutputWriter writer(line.progress, out, err);
     int worst = inspection::Describe(Outcome::Ok).exitStatus;
+    bool policyFailed = false;
+    int junitError = 0;
     bool first = true;
     std::size_t files = 0;  // files and folders reported
 
@@ -156,6 +226,27 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
     const auto fill = [&](const Task& task, const FileOutcome& outcome, TaskResult& result) {
         result.status = outcome.Status();
         if (!outcome.Ok()) result.err += ErrorLine(task.path.c_str(), outcome);
+        if (rules) {
+            // The object is made once: the rules read it, and the JSON and CSV show it.
+            inspection::Json entry = inspection::FileEntry(task.path.c_str(), outcome);
+            const std::string shown = ShownPath(task.path);
+            if (outcome.Ok()) {
+                const policy::Verdict verdict = policy::Check(*rules, entry);
+                result.policyFailed = !verdict.passed;
+                entry["policy"] = policy::VerdictJson(verdict);
+                if (verdictText) result.out += policy::VerdictLine(verdict, shown);
+                if (line.junit != nullptr) result.junit = policy::JUnitCase(shown, verdict);
+            } else {
+                // Not inspected, so not checked: the error says why.
+                if (verdictText) result.out += "ERROR " + shown + ": " + outcome.message + "\n";
+                if (line.junit != nullptr) {
+                    result.junit = policy::JUnitErrorCase(shown, outcome.message, std::string(OutcomeCode(outcome.outcome)));
+                }
+            }
+            if (asJson) result.out += json.Layout(entry);
+            if (asCsv) result.out += CsvRows(entry, outcome, columns);
+            return;
+        }
         if (asJson) {
             result.out += json.Entry(task.path.c_str(), outcome);
             return;
@@ -195,7 +286,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
         }
         try {
             fill(task,
-                 task.kind == Task::Kind::File ? inspect(task.path.c_str(), asJson || asCsv || line.details)
+                 task.kind == Task::Kind::File ? inspect(task.path.c_str(), asJson || asCsv || line.details || rules)
                                                : UnreadableFolder(task.systemError),
                  result);
         } catch (const std::exception& error) {
@@ -214,7 +305,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
             if (asJson) {
                 writer.Out(json.Separator());
                 json.Added();
-            } else if (several && !first && !asCsv) {
+            } else if (several && !first && !asCsv && !verdictText) {
                 writer.Out("\n");
             }
             first = false;
@@ -224,6 +315,11 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
         }
         if (!result.err.empty()) writer.Err(result.err);
         worst = std::max(worst, result.status);
+        policyFailed = policyFailed || result.policyFailed;
+        if (line.junit != nullptr && !result.junit.empty() &&
+            !junit.Add(result.junit, result.policyFailed, result.status != inspection::Describe(Outcome::Ok).exitStatus)) {
+            junitError = errno != 0 ? errno : EIO;
+        }
         return writer.Tick();
     };
     steps.idle = [&writer] {
@@ -241,7 +337,14 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
     }
     writer.Flush();
     writer.FinishProgress();
-    return writer.Failed() ? WriteFailed(err, writer.FailedError()) : worst;
+    if (writer.Failed()) return WriteFailed(err, writer.FailedError());
+    if (line.junit != nullptr && (junitError != 0 || (junitError = junit.Write(rules->name)) != 0)) {
+        WriteAll(err, ProgramMessage(std::string(line.junit) + ": " + platform::SystemErrorText(junitError)));
+        return kExitWriteError;
+    }
+    // A file that could not be read or was no AVI file says more than a broken rule.
+    if (worst == inspection::Describe(Outcome::Ok).exitStatus && policyFailed) return kExitPolicyFailed;
+    return worst;
 }
 
 }  // namespace kelvara::cli

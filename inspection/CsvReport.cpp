@@ -1,5 +1,6 @@
 #include "inspection/CsvReport.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -15,11 +16,13 @@ namespace {
 
 // Named as the JSON keys their values come from where there is one; the stream's own running
 // time is streamSeconds, beside the file's durationSeconds.
-constexpr std::array<std::string_view, 32> kColumns = {
+constexpr std::array<std::string_view, 34> kColumns = {
     "path", "code", "status", "streamCount", "time", "durationSeconds", "fileBitRate", "number", "kind",
     "compression", "company", "catalogue", "frameWidth", "frameHeight", "frameRate", "samplingRate", "channels",
     "bitRate", "name", "reason", "fileSize", "handler", "codecTag", "streamSeconds", "bitmapWidth", "bitmapHeight",
-    "findings", "pathBytes", "format", "formatName", "playable", "decoders"};
+    "findings", "pathBytes", "format", "formatName", "playable", "decoders", "policyPassed", "policyFailures"};
+// The last columns: the decoders' (with --decoders), then the policy's (with --policy).
+constexpr std::size_t kBaseColumns = 30;
 constexpr std::size_t kDecoderColumns = 2;
 
 // Cells of the stream's JSON object under the column's own name.
@@ -86,6 +89,21 @@ Cell CellOf(std::string_view column, const Json& entry, const StreamRow& row) {
         }
         return {ids, true};
     }
+    if (column == "policyPassed") return FromJson(ValueOr(ValueOr(entry, "policy"), "passed"));
+    if (column == "policyFailures") {
+        // The broken rules' names, each once, in the policy's order.
+        std::vector<std::string> names;
+        const Json failures = ValueOr(ValueOr(entry, "policy"), "failures");
+        if (!failures.is_array()) return {};
+        std::string text;
+        for (const Json& failure : failures) {
+            const std::string name = ValueOr(failure, "rule").get<std::string>();
+            if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+            names.push_back(name);
+            text += (text.empty() ? "" : ";") + name;
+        }
+        return {text, true};
+    }
     if (row.stream == nullptr) return {};
     const Stream& stream = *row.stream;
     if (Among(kStreamJsonColumns, column)) return FromJson(ValueOr(*row.json, column));
@@ -146,9 +164,15 @@ std::optional<std::size_t> CsvColumnIndex(std::string_view name) {
     return std::nullopt;
 }
 
-std::vector<std::size_t> DefaultCsvColumns(bool decoders) {
+std::vector<std::size_t> DefaultCsvColumns(bool decoders, bool policy) {
     std::vector<std::size_t> columns;
-    for (std::size_t i = 0; i < kColumns.size() - (decoders ? 0 : kDecoderColumns); ++i) columns.push_back(i);
+    for (std::size_t i = 0; i < kBaseColumns; ++i) columns.push_back(i);
+    if (decoders) {
+        for (std::size_t i = kBaseColumns; i < kBaseColumns + kDecoderColumns; ++i) columns.push_back(i);
+    }
+    if (policy) {
+        for (std::size_t i = kBaseColumns + kDecoderColumns; i < kColumns.size(); ++i) columns.push_back(i);
+    }
     return columns;
 }
 
@@ -162,7 +186,10 @@ std::string CsvHeader(const std::vector<std::size_t>& columns) {
 }
 
 std::string CsvRows(const char* path, const FileOutcome& outcome, const std::vector<std::size_t>& columns) {
-    const Json entry = FileEntry(path, outcome);
+    return CsvRows(FileEntry(path, outcome), outcome, columns);
+}
+
+std::string CsvRows(const Json& entry, const FileOutcome& outcome, const std::vector<std::size_t>& columns) {
     const Json streams = ValueOr(entry, "streams");
     const std::vector<Stream> model = StreamsOf(outcome);
     std::string rows;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "inspection/FileJson.h"
 #include "inspection/FileOutcome.h"
 
 namespace kelvara::inspection {
@@ -17,15 +18,18 @@ namespace kelvara::inspection {
 // formula (it starts with =, +, -, @, a tab or a carriage return) gets a leading apostrophe;
 // numbers are written as they are.
 
-// Every column, in the default order; the last two (playable, decoders) only with --decoders.
+// Every column, in the default order; playable and decoders only with --decoders, policyPassed
+// and policyFailures only with --policy.
 std::span<const std::string_view> CsvColumnNames();
 std::optional<std::size_t> CsvColumnIndex(std::string_view name);
 // The columns written without --fields.
-std::vector<std::size_t> DefaultCsvColumns(bool decoders);
+std::vector<std::size_t> DefaultCsvColumns(bool decoders, bool policy = false);
 
 std::string CsvHeader(const std::vector<std::size_t>& columns);
 // The rows of one file; depends on nothing but the file, so workers make it.
 std::string CsvRows(const char* path, const FileOutcome& outcome, const std::vector<std::size_t>& columns);
+// The same from the file's JSON object, already made (and given its policy verdict).
+std::string CsvRows(const Json& entry, const FileOutcome& outcome, const std::vector<std::size_t>& columns);
 
 // A cell as a spreadsheet may safely read it: quoted where RFC 4180 wants it, and text that
 // starts like a formula behind an apostrophe.

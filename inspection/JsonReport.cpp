@@ -191,6 +191,8 @@ Json FileEntry(const char* path, const FileOutcome& outcome) {
     } else {
         entry["findings"] = none;
     }
+    // A policy's verdict, filled in by the program that checks one.
+    entry["policy"] = none;
     entry["kelvara"] = KELVARA_VERSION;
     return entry;
 }
@@ -206,7 +208,7 @@ std::string Dump(const Json& value, int indent) {
 // The keys that every object, and every object of "streams", has: FileEntry's, in its order.
 constexpr std::string_view kFileKeys[] = {
     "path", "pathBytes", "outcome", "code", "status", "reason", "fileSize", "streamCount", "time", "durationSeconds",
-    "mainHeader", "streams", "openDml", "index", "info", "fileBitRate", "factsIncomplete", "findings", "kelvara"};
+    "mainHeader", "streams", "openDml", "index", "info", "fileBitRate", "factsIncomplete", "findings", "policy", "kelvara"};
 constexpr std::string_view kStreamKeys[] = {
     "number", "kind", "frameWidth", "frameHeight", "frameRate", "duration", "samplingRate", "channels",
     "compression", "company", "catalogue", "format", "streamHeader", "bitmapHeader", "waveFormat", "durationSeconds", "name",
@@ -251,7 +253,12 @@ Json Select(const Json& entry, const std::vector<std::string>& fields) {
 }  // namespace
 
 std::string JsonReport::Entry(const char* path, const FileOutcome& outcome) const {
-    const Json entry = fields_.empty() ? FileEntry(path, outcome) : Select(FileEntry(path, outcome), fields_);
+    return Layout(FileEntry(path, outcome));
+}
+
+std::string JsonReport::Layout(const Json& full) const {
+    const Json selected = fields_.empty() ? Json() : Select(full, fields_);
+    const Json& entry = fields_.empty() ? full : selected;
     switch (form_) {
         case Form::Object: return Dump(entry, 2) + "\n";
         case Form::Lines: return Dump(entry, -1) + "\n";

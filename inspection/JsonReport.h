@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "inspection/FileJson.h"
 #include "inspection/FileOutcome.h"
 
 namespace kelvara::inspection {
@@ -27,6 +28,8 @@ public:
     // Add in two halves, for entries made on other threads: Entry depends on nothing but the
     // file; Separator, then Add's count, on the entries before.
     std::string Entry(const char* path, const FileOutcome& outcome) const;
+    // Entry's text for an object already made with FileEntry (and given its policy verdict).
+    std::string Layout(const Json& entry) const;
     std::string Separator() const;
     void Added() { ++added_; }
     // The text that closes the document.

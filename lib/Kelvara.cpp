@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "inspection/FileOutcome.h"
 #include "inspection/JsonReport.h"
 #include "inspection/Streams.h"
+#include "policy/Policy.h"
 #include "facts/Findings.h"
 #include "platform/ByteSource.h"
 #include "platform/FileException.h"
@@ -353,5 +355,60 @@ const char* kelvara_json(const kelvara_inspection* inspection) {
 void kelvara_free(kelvara_inspection* inspection) { delete inspection; }
 
 const char* kelvara_version(void) { return KELVARA_VERSION; }
+
+
+struct kelvara_policy {
+    std::optional<kelvara::policy::Policy> policy;
+    std::string error;
+};
+
+kelvara_policy* kelvara_policy_load(const char* path) {
+    auto* made = new (std::nothrow) kelvara_policy;
+    if (made == nullptr) return nullptr;
+    try {
+        if (path == nullptr) {
+            made->error = "no policy file given";
+        } else {
+            made->policy = kelvara::policy::LoadPolicy(path);
+        }
+    } catch (const std::bad_alloc&) {
+        delete made;
+        return nullptr;
+    } catch (const std::exception& error) {
+        try {
+            made->error = error.what();
+        } catch (...) {
+            delete made;
+            return nullptr;
+        }
+    }
+    return made;
+}
+
+const char* kelvara_policy_error(const kelvara_policy* policy) {
+    if (policy == nullptr) return nullptr;
+    return policy->policy ? nullptr : policy->error.c_str();
+}
+
+const char* kelvara_policy_name(const kelvara_policy* policy) {
+    return policy != nullptr && policy->policy ? policy->policy->name.c_str() : nullptr;
+}
+
+char* kelvara_policy_check(const kelvara_policy* policy, const char* json) {
+    if (policy == nullptr || !policy->policy || json == nullptr) return nullptr;
+    try {
+        const auto entry = kelvara::inspection::Json::parse(json, nullptr, false);
+        if (!entry.is_object() || entry.value("code", std::string()) != "ok") return nullptr;
+        const std::string text = kelvara::policy::VerdictJson(kelvara::policy::Check(*policy->policy, entry))
+                                     .dump(-1, ' ', false, kelvara::inspection::Json::error_handler_t::replace);
+        auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+        if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+        return copy;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void kelvara_policy_free(kelvara_policy* policy) { delete policy; }
 
 }  // extern "C"

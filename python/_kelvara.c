@@ -3,6 +3,8 @@
  * that lays out the JSON only when Python asks for it. */
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+
+#include <stdlib.h>
 #include <structmember.h>
 #include <structseq.h>
 
@@ -251,7 +253,7 @@ typedef struct {
     PyObject_HEAD
     PyObject *outcome, *message, *reason, *report, *path, *streams, *seconds, *findings;
     PyObject *file_size, *declared, *time, *bit_rate;
-    PyObject *handle, *json, *facts, *error;
+    PyObject *handle, *json, *facts, *error, *policy;
     char not_seekable;
 } InspectionObject;
 
@@ -259,7 +261,7 @@ static void inspection_dealloc(PyObject *self) {
     InspectionObject *o = (InspectionObject *)self;
     PyObject **fields[] = {&o->outcome, &o->message, &o->reason, &o->report, &o->path, &o->streams,
                            &o->seconds, &o->findings, &o->file_size, &o->declared, &o->time, &o->bit_rate,
-                           &o->handle, &o->json, &o->facts, &o->error};
+                           &o->handle, &o->json, &o->facts, &o->error, &o->policy};
     for (size_t i = 0; i < sizeof fields / sizeof fields[0]; ++i) Py_CLEAR(*fields[i]);
     Py_TYPE(self)->tp_free(self);
 }
@@ -283,6 +285,7 @@ static PyMemberDef inspection_members[] = {
     INSPECTION_MEMBER("_json", json, 0, NULL),
     INSPECTION_MEMBER("_facts", facts, 0, NULL),
     INSPECTION_MEMBER("_error", error, 0, NULL),
+    INSPECTION_MEMBER("_policy", policy, 0, NULL),
     {"_not_seekable", T_BOOL, offsetof(InspectionObject, not_seekable), READONLY, NULL},
     {NULL, 0, 0, 0, NULL},
 };
@@ -616,6 +619,52 @@ static PyObject *inspect_file(PyObject *self, PyObject *args) {
     return Py_BuildValue("(NN)", answer, error);
 }
 
+/* A loaded policy, held by a capsule that frees it. */
+static void policy_destroy(PyObject *capsule) {
+    kelvara_policy_free(PyCapsule_GetPointer(capsule, "kelvara.policy"));
+}
+
+static PyObject *policy_load(PyObject *self, PyObject *args) {
+    (void)self;
+    PyObject *path = NULL;
+    if (!PyArg_ParseTuple(args, "O&", PyUnicode_FSConverter, &path)) return NULL;
+    kelvara_policy *policy;
+    Py_BEGIN_ALLOW_THREADS
+    policy = kelvara_policy_load(PyBytes_AS_STRING(path));
+    Py_END_ALLOW_THREADS
+    Py_DECREF(path);
+    if (policy == NULL) return PyErr_NoMemory();
+    if (kelvara_policy_error(policy) != NULL) {
+        PyErr_SetString(PyExc_ValueError, kelvara_policy_error(policy));
+        kelvara_policy_free(policy);
+        return NULL;
+    }
+    PyObject *capsule = PyCapsule_New(policy, "kelvara.policy", policy_destroy);
+    if (capsule == NULL) {
+        kelvara_policy_free(policy);
+        return NULL;
+    }
+    return Py_BuildValue("(Ns)", capsule, kelvara_policy_name(policy));
+}
+
+/* The verdict as JSON text, or None for an object that was not checked. */
+static PyObject *policy_check(PyObject *self, PyObject *args) {
+    (void)self;
+    PyObject *capsule = NULL;
+    const char *json = NULL;
+    if (!PyArg_ParseTuple(args, "Os", &capsule, &json)) return NULL;
+    const kelvara_policy *policy = PyCapsule_GetPointer(capsule, "kelvara.policy");
+    if (policy == NULL) return NULL;
+    char *verdict;
+    Py_BEGIN_ALLOW_THREADS
+    verdict = kelvara_policy_check(policy, json);
+    Py_END_ALLOW_THREADS
+    if (verdict == NULL) Py_RETURN_NONE;
+    PyObject *text = PyUnicode_FromString(verdict);
+    free(verdict);
+    return text;
+}
+
 static PyObject *version(PyObject *self, PyObject *unused) {
     (void)self;
     (void)unused;
@@ -629,6 +678,8 @@ static PyMethodDef methods[] = {
     {"inspect_file", inspect_file, METH_VARARGS,
      "inspect_file(file, size, use_readinto, flags, head, cap, raise_errors) -> (Inspection, error)"},
     {"version", version, METH_NOARGS, "version() -> the library's version"},
+    {"policy_load", policy_load, METH_VARARGS, "policy_load(path) -> (policy, name); ValueError where it cannot be used"},
+    {"policy_check", policy_check, METH_VARARGS, "policy_check(policy, json) -> the verdict as JSON text, or None"},
     {"register", register_classes, METH_VARARGS, "register(Inspection, tuple(Outcome)): the classes an inspection is made of"},
     {NULL, NULL, 0, NULL},
 };

@@ -1339,7 +1339,8 @@ TEST(CliSchemaTest, EveryObjectOfEveryOutcomeMatchesThePublishedSchema) {
     const OutcomeFiles files;
     std::set<std::string> codes;
     for (const std::vector<std::string>& form : std::vector<std::vector<std::string>>{
-             {"--json-lines"}, {"--json-lines", "--decoders"}, {"--json"}, {"--json", "--decoders"}}) {
+             {"--json-lines"}, {"--json-lines", "--decoders"}, {"--json"}, {"--json", "--decoders"},
+             {"--json-lines", "--policy", KELVARA_POLICIES_DIR "/preservation.toml"}}) {
         SCOPED_TRACE(::testing::PrintToString(form));
         std::vector<std::string> args = form;
         args.insert(args.end(), files.paths.begin(), files.paths.end());
@@ -1378,7 +1379,7 @@ TEST(CliJsonTest, EveryObjectHasEveryKeyInEveryOutcome) {
     const std::vector<std::string> fileKeys = {
         "path", "pathBytes", "outcome", "code", "status", "reason", "fileSize", "streamCount", "time",
         "durationSeconds", "mainHeader", "streams", "openDml", "index", "info", "fileBitRate", "factsIncomplete",
-        "findings", "kelvara"};
+        "findings", "policy", "kelvara"};
     const std::vector<std::string> streamKeys = {
         "number", "kind", "frameWidth", "frameHeight", "frameRate", "duration", "samplingRate", "channels",
         "compression", "company", "catalogue", "format", "streamHeader", "bitmapHeader", "waveFormat",

@@ -492,3 +492,47 @@ TEST(LibraryTest, TheHostsLocaleChangesNoNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TempFile PolicyFile(const std::string& text) { return TempFile(Bytes(text.begin(), text.end()), ".toml"); }
+
+}  // namespace
+
+// The policy calls: a policy that cannot be used says why and checks nothing; one that loaded
+// gives the verdict on an inspection's JSON, and none for a file that was not inspected.
+TEST(LibraryTest, APolicyChecksAnInspectionsJson) {
+    const TempFile broken = PolicyFile("name = \"p\"\n[[rule]]\nname = \"r\"\napplies = \"file\"\nfield = \"nope\"\npresent = true\n");
+    kelvara_policy* unusable = kelvara_policy_load(broken.path().c_str());
+    ASSERT_NE(unusable, nullptr);
+    ASSERT_NE(kelvara_policy_error(unusable), nullptr);
+    EXPECT_NE(std::string(kelvara_policy_error(unusable)).find(":5: rule 'r': unknown field 'nope' for file rules"),
+              std::string::npos) << kelvara_policy_error(unusable);
+    EXPECT_EQ(kelvara_policy_name(unusable), nullptr);
+    EXPECT_EQ(kelvara_policy_check(unusable, "{\"code\": \"ok\"}"), nullptr);
+    kelvara_policy_free(unusable);
+    kelvara_policy_free(nullptr);
+
+    const TempFile rules = PolicyFile("name = \"p\"\n[[rule]]\nname = \"wide\"\napplies = \"video\"\n"
+                                      "field = \"frameWidth\"\nat_least = 640\n");
+    kelvara_policy* policy = kelvara_policy_load(rules.path().c_str());
+    ASSERT_EQ(kelvara_policy_error(policy), nullptr);
+    EXPECT_STREQ(kelvara_policy_name(policy), "p");
+    FileLayout layout;
+    layout.streams = {kelvara::samples::VideoStream("XVID", 25, 1, 25)};
+    const Bytes file = kelvara::samples::BuildAvi(layout);
+    kelvara_inspection* inspection = kelvara_inspect_memory(file.data(), file.size(), KELVARA_FACTS);
+    char* verdict = kelvara_policy_check(policy, kelvara_json(inspection));
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_EQ(nlohmann::json::parse(verdict), nlohmann::json::parse(R"({"name": "p", "passed": false, "failures":
+        [{"rule": "wide", "severity": "fail", "stream": 1, "field": "frameWidth", "value": 320}]})"));
+    std::free(verdict);
+    kelvara_free(inspection);
+    const Bytes text = {'n', 'o'};
+    kelvara_inspection* failed = kelvara_inspect_memory(text.data(), text.size(), KELVARA_FACTS);
+    EXPECT_EQ(kelvara_policy_check(policy, kelvara_json(failed)), nullptr);
+    EXPECT_EQ(kelvara_policy_check(policy, "not JSON"), nullptr);
+    EXPECT_EQ(kelvara_policy_check(policy, nullptr), nullptr);
+    kelvara_free(failed);
+    kelvara_policy_free(policy);
+}

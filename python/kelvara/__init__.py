@@ -21,7 +21,8 @@ import stat as _stat
 
 from . import _kelvara
 
-__all__ = ["Finding", "Inspection", "Outcome", "Stream", "inspect", "scan", "table", "to_pandas", "__version__"]
+__all__ = ["Finding", "Inspection", "Outcome", "Policy", "PolicyFailure", "PolicyResult", "Stream", "inspect", "scan",
+           "table", "to_pandas", "__version__"]
 
 __version__ = _kelvara.version()
 
@@ -78,9 +79,15 @@ class Inspection(_kelvara.InspectionBase):
     findings -- a list of Finding (id, text): what the header facts contradict; empty with facts=False
     facts -- a dict: the JSON object of kelvara-report --json, facts and findings included
     json -- the same as text
+    policy -- the PolicyResult of scan(..., policy=...), else None
     """
 
     __slots__ = ()
+
+    @property
+    def policy(self):
+        """The PolicyResult that scan(..., policy=...) attached, or None."""
+        return self._policy
 
     @property
     def reason(self):
@@ -392,7 +399,64 @@ def _batches(items):
         yield batch
 
 
-def scan(sources, jobs=None, facts=True):
+class PolicyFailure(_collections.namedtuple("PolicyFailure", "rule severity stream field value")):
+    """A rule that a file broke: its name, "fail" or "warn", the stream's number (None for a file
+    rule), the field's key path, and what the file has there (None where it has nothing)."""
+
+    __slots__ = ()
+
+
+class PolicyResult(_collections.namedtuple("PolicyResult", "name passed failures")):
+    """The verdict of a Policy on one file: the policy's name, whether the file broke no fail
+    rule, and a list of PolicyFailure (fail and warn rules) in the policy's order."""
+
+    __slots__ = ()
+
+
+class Policy:
+    """Rules that every file must keep, from a TOML file, as kelvara-report --policy reads it.
+
+    >>> policy = kelvara.Policy.load("/usr/share/kelvara/policies/preservation.toml")
+    >>> result = policy.check(kelvara.inspect("clip.avi"))
+    >>> result.passed, [f.rule for f in result.failures]
+
+    The rules are checked in libkelvara, on the inspection's JSON object, exactly as
+    kelvara-report checks them; the manual page kelvara-report(1) describes the format.
+    """
+
+    __slots__ = ("_handle", "name")
+
+    def __init__(self, handle, name):
+        self._handle = handle
+        self.name = name
+
+    @classmethod
+    def load(cls, path):
+        """Load a policy; ValueError, naming the line, the rule and the field, where it cannot be used."""
+        return cls(*_kelvara.policy_load(path))
+
+    def check(self, inspection):
+        """A PolicyResult for an Inspection, or None where the file could not be inspected (an
+        outcome other than OK is not checked). Needs the facts (facts=True, the default) for
+        rules on them."""
+        text = _kelvara.policy_check(self._handle, inspection.json)
+        if text is None:
+            return None
+        verdict = _json.loads(text)
+        return PolicyResult(verdict["name"], verdict["passed"],
+                            [PolicyFailure(**failure) for failure in verdict["failures"]])
+
+    def __repr__(self):
+        return f"<kelvara.Policy {self.name!r}>"
+
+
+def _checked(inspections, policy):
+    for inspection in inspections:
+        inspection._policy = policy.check(inspection)
+        yield inspection
+
+
+def scan(sources, jobs=None, facts=True, policy=None):
     """Inspect many files; an iterator of Inspections in the order of the input.
 
     sources is a path, a folder (walked for *.avi files in any case, into sub-folders, as
@@ -401,7 +465,15 @@ def scan(sources, jobs=None, facts=True):
     walked. Only a few dozen files per thread are ever in flight, so a folder of millions of files
     is answered as it is walked. A file that fails, a file object that raises included, is an
     Inspection with its outcome, never an exception. facts as inspect().
+
+    With policy (a Policy), each Inspection's .policy is its PolicyResult (None for a file that
+    could not be inspected).
     """
+    inspections = _scan(sources, jobs, facts)
+    return inspections if policy is None else _checked(inspections, policy)
+
+
+def _scan(sources, jobs, facts):
     jobs = _jobs(jobs)
     batches = _batches(_sources(sources))
     if jobs == 1:

@@ -1,6 +1,6 @@
 import enum
 import os
-from typing import Any, Iterable, Iterator, Literal, Protocol, Union
+from typing import Any, Iterable, Iterator, Literal, NamedTuple, Protocol, Union
 
 __version__: str
 
@@ -79,6 +79,8 @@ class Inspection:
     def facts(self) -> dict[str, Any]: ...
     @property
     def json(self) -> str: ...
+    @property
+    def policy(self) -> PolicyResult | None: ...
 
 class _BinaryFile(Protocol):
     def read(self, size: int = ..., /) -> bytes: ...
@@ -88,6 +90,25 @@ _Data = Union[bytearray, memoryview]
 _Source = Union[_Path, _Data, _BinaryFile]
 
 def inspect(source: _Source, facts: bool = True, size: int | None = None) -> Inspection: ...
-def scan(sources: _Source | Iterable[_Source], jobs: int | None = None, facts: bool = True) -> Iterator[Inspection]: ...
+def scan(sources: _Source | Iterable[_Source], jobs: int | None = None, facts: bool = True,
+         policy: Policy | None = None) -> Iterator[Inspection]: ...
+
+class PolicyFailure(NamedTuple):
+    rule: str
+    severity: Literal["fail", "warn"]
+    stream: int | None
+    field: str
+    value: Any
+
+class PolicyResult(NamedTuple):
+    name: str
+    passed: bool
+    failures: list[PolicyFailure]
+
+class Policy:
+    name: str
+    @classmethod
+    def load(cls, path: str | bytes | os.PathLike[str] | os.PathLike[bytes]) -> Policy: ...
+    def check(self, inspection: Inspection) -> PolicyResult | None: ...
 def table(sources: _Source | Iterable[_Source], jobs: int | None = None) -> list[dict[str, Any]]: ...
 def to_pandas(sources: _Source | Iterable[_Source], jobs: int | None = None) -> Any: ...  # a pandas.DataFrame

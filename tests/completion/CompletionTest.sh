@@ -6,7 +6,7 @@ source "$1"
 report=${2:+$(realpath "$2")}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch" && mkdir sub && touch a.avi b.AVI c.txt list 'sub/my video.avi' 'sub/my notes.txt'
+cd "$scratch" && mkdir sub && touch a.avi b.AVI c.txt list p.toml 'sub/my video.avi' 'sub/my notes.txt'
 failures=0
 
 # complete LINE: what the function offers for LINE, one candidate a line, sorted.
@@ -40,13 +40,16 @@ expect 'kelvara-report -j ' "$(printf '%s\n' 1 2 4 8 16 "$(nproc)" | sort -u | s
 expect 'kelvara-report -rj ' "$(printf '%s\n' 1 2 4 8 16 "$(nproc)" | sort -u | sort | paste -sd' ')"
 expect 'kelvara-report --jobs=1' '1 16'
 expect 'kelvara-report --files-from=l' 'list'
-expect 'kelvara-report --files-from ' "- a.avi b.AVI c.txt list sub"
+expect 'kelvara-report --files-from ' "- a.avi b.AVI c.txt list p.toml sub"
 expect 'kelvara-report ' 'a.avi b.AVI sub'
 expect 'kelvara-report -r s' 'sub'
 expect 'kelvara-report --ti' '--timeout='
 expect 'kelvara-report --con' '--connect-timeout='
 expect 'kelvara-report --timeout=' ''
 expect 'kelvara-report --connect-timeout ' ''
+expect 'kelvara-report --pol' '--policy='
+expect 'kelvara-report --policy ' 'p.toml sub'
+expect 'kelvara-report --policy=p' 'p.toml'
 expect 'kelvara-report --fie' '--fields='
 expect 'kelvara-report --csv --fields=path,code,stream' 'path,code,streamCount path,code,streamSeconds'
 expect 'kelvara-report --json-lines --fields streams.b' 'streams.bitRate streams.bitmapHeader'

@@ -32,7 +32,8 @@ has_files "$desktop_deb" ./usr/bin/kelvara \
   "./usr/share/icons/hicolor/16x16/apps/$app_id.png" "./usr/share/icons/hicolor/32x32/apps/$app_id.png" \
   "./usr/share/icons/hicolor/48x48/apps/$app_id.png" ./usr/share/man/man1/kelvara.1.gz
 has_files "$report_deb" ./usr/bin/kelvara-report ./usr/share/man/man1/kelvara-report.1.gz \
-  ./usr/share/bash-completion/completions/kelvara-report
+  ./usr/share/bash-completion/completions/kelvara-report ./usr/share/kelvara/policies/preservation.toml \
+  ./usr/share/kelvara/policies/access-h264-aac.toml ./usr/share/kelvara/policies/legacy-capture.toml
 # Each program in one package only.
 # (Listings go into variables first: grep -q stops reading early, which pipefail would count.)
 files_of() { dpkg-deb -c "$1" | awk '{print $6}'; }

@@ -560,3 +560,29 @@ def test_a_buffer_lent_to_readinto_may_be_kept(samples):
     for view in Keeper.kept:
         view[:4] = b"gone"  # our buffer, not the library's: nothing of the inspection changes
     assert result.report == run_report(path).stdout.decode()
+
+
+POLICY = pathlib.Path(__file__).resolve().parents[2] / "data" / "policies" / "preservation.toml"
+
+
+def test_a_policy_gives_kelvara_reports_verdict(samples, outcome_files, tmp_path):
+    policy = kelvara.Policy.load(POLICY)
+    paths = [str(path) for path in [*samples.values(), *outcome_files.values()]]
+    lines = run_report("--json-lines", "--policy", str(POLICY), *paths).stdout.decode().splitlines()
+    expected = [json.loads(line)["policy"] for line in lines]
+    assert any(verdict and not verdict["passed"] for verdict in expected)
+    assert any(verdict is None for verdict in expected)  # the files that could not be inspected
+    for inspection, verdict in zip(kelvara.scan(paths, jobs=2, policy=policy), expected, strict=True):
+        got = inspection.policy
+        assert got == policy.check(kelvara.inspect(inspection.path))
+        if verdict is None:
+            assert got is None
+            continue
+        assert (got.name, got.passed) == (verdict["name"], verdict["passed"])
+        assert [failure._asdict() for failure in got.failures] == verdict["failures"]
+    assert next(kelvara.scan(paths[0])).policy is None
+
+    broken = tmp_path / "broken.toml"
+    broken.write_text('name = "x"\n[[rule]]\nname = "r"\napplies = "video"\nfield = "format.idd"\nequals = 1\n')
+    with pytest.raises(ValueError, match=r"broken\.toml:5: rule 'r': unknown field 'format\.idd'"):
+        kelvara.Policy.load(broken)
