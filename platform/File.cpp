@@ -43,6 +43,13 @@ const std::string& ScopedPathAlias::Resolve(const std::string& name) {
 
 void File::SetRemoteSources(const RemoteSources* sources) noexcept { remoteSources = sources; }
 
+bool File::ListRemote(const std::string& name, const std::function<bool(const std::string&)>& visit) {
+    if (remoteSources == nullptr || !remoteSources->Handles(name)) {
+        throw FileException(FileException::Cause::ReadError, "this program reads no such address", name);
+    }
+    return remoteSources->List(name, visit);
+}
+
 File::~File() = default;  // the source closes itself
 
 bool File::Open(const char* fileName, std::uint32_t openFlags, FileException* error) {
