@@ -302,7 +302,7 @@ private:
         if (signer_ != nullptr && !signer_->accessKeyId.empty()) {
             curl_slist_free_all(headers_);
             headers_ = nullptr;
-            if (!ApplySigV4(curl, *signer_, headers_)) Fail("libcurl refused the request's signature (CURLOPT_AWS_SIGV4)");
+            if (!ApplySigV4(curl, *signer_, address_, headers_)) Fail("libcurl refused the request's signature (CURLOPT_AWS_SIGV4)");
         }
         ++requests_;
         ++fetches_;
@@ -624,7 +624,7 @@ bool HttpSources::List(const std::string& address, const std::function<bool(cons
         if (set && !testSeams.trustedCertificates.empty()) {
             set = curl_easy_setopt(curl, CURLOPT_CAINFO, testSeams.trustedCertificates.c_str()) == CURLE_OK;
         }
-        if (set && s3_->settings.Signs()) set = ApplySigV4(curl, s3_->signer, headers);
+        if (set && s3_->settings.Signs()) set = ApplySigV4(curl, s3_->signer, url, headers);
         const CURLcode result = set ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
         curl_slist_free_all(headers);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);

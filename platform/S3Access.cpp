@@ -1,6 +1,8 @@
 #include "platform/S3Access.h"
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include <expat.h>
 
@@ -205,7 +207,26 @@ std::string S3RefusalText(long status, const std::string& code) {
     return text + "HTTP " + std::to_string(status) + ")";
 }
 
-bool ApplySigV4(CURL* curl, const SigV4Signer& signer, curl_slist*& headers) {
+bool ApplySigV4(CURL* curl, const SigV4Signer& signer, const std::string& url, curl_slist*& headers) {
+    std::string sorted = url;
+    const std::size_t query = url.find('?');
+    if (query != std::string::npos) {
+        std::vector<std::string> parameters;
+        for (std::size_t at = query + 1; at <= url.size();) {
+            std::size_t end = url.find('&', at);
+            if (end == std::string::npos) end = url.size();
+            parameters.push_back(url.substr(at, end - at));
+            at = end + 1;
+        }
+        // By name, then value: "a=2" before "a-b=1" would be wrong compared whole.
+        std::sort(parameters.begin(), parameters.end(), [](const std::string& a, const std::string& b) {
+            const std::string_view nameA = std::string_view(a).substr(0, a.find('='));
+            const std::string_view nameB = std::string_view(b).substr(0, b.find('='));
+            return nameA != nameB ? nameA < nameB : a < b;
+        });
+        sorted.resize(query + 1);
+        for (std::size_t i = 0; i < parameters.size(); ++i) sorted += (i > 0 ? "&" : "") + parameters[i];
+    }
     const auto add = [&](const std::string& header) {
         curl_slist* grown = curl_slist_append(headers, header.c_str());
         if (grown == nullptr) throw std::bad_alloc();
@@ -216,7 +237,8 @@ bool ApplySigV4(CURL* curl, const SigV4Signer& signer, curl_slist*& headers) {
     if (!signer.sessionToken.empty()) add("x-amz-security-token: " + signer.sessionToken);
     if (!signer.date.empty()) add("X-Amz-Date: " + signer.date);
     const std::string provider = "aws:amz:" + signer.region + ":" + signer.service;
-    return curl_easy_setopt(curl, CURLOPT_AWS_SIGV4, provider.c_str()) == CURLE_OK &&
+    return curl_easy_setopt(curl, CURLOPT_URL, sorted.c_str()) == CURLE_OK &&
+           curl_easy_setopt(curl, CURLOPT_AWS_SIGV4, provider.c_str()) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_USERNAME, signer.accessKeyId.c_str()) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_PASSWORD, signer.secretAccessKey.c_str()) == CURLE_OK &&
            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers) == CURLE_OK;

@@ -63,10 +63,11 @@ struct SigV4Signer {
     std::string date;  // YYYYMMDDTHHMMSSZ; empty: now
 };
 
-// Makes libcurl sign the next request of `curl` (CURLOPT_AWS_SIGV4; no extra round trip), with
-// x-amz-content-sha256 for S3. The headers go into `headers`, which the caller frees after the
-// transfer and sets as CURLOPT_HTTPHEADER. False where libcurl refused an option.
-bool ApplySigV4(CURL* curl, const SigV4Signer& signer, curl_slist*& headers);
+// Makes libcurl sign the next request of `curl`, to `url` (CURLOPT_AWS_SIGV4; no extra round
+// trip), with x-amz-content-sha256 for S3. The URL's query goes out sorted by name, the order the
+// signature's canonical form has: libcurl 7.88 signs it in the order written. The headers go
+// into `headers`, which the caller frees after the transfer. False where libcurl refused an option.
+bool ApplySigV4(CURL* curl, const SigV4Signer& signer, const std::string& url, curl_slist*& headers);
 
 // Parses one ListObjectsV2 page as it arrives, without holding it whole: each key is handed
 // on as soon as its element ends; an error body's code is kept.
