@@ -94,7 +94,8 @@ def main():
 
     backend_port = free_port()
     log = open(os.path.join(args.data, "s3rver.log"), "w")
-    backend = subprocess.Popen(["node", args.s3rver, "-d", os.path.join(args.data, "store"), "-a", "127.0.0.1",
+    # s3rver makes its continuation tokens with DES, which OpenSSL 3 keeps in its legacy provider.
+    backend = subprocess.Popen(["node", "--openssl-legacy-provider", args.s3rver, "-d", os.path.join(args.data, "store"), "-a", "127.0.0.1",
                                 "-p", str(backend_port), "--silent", "--allow-mismatched-signatures",
                                 "--configure-bucket", args.bucket], stdout=log, stderr=log)
     try:

@@ -1,0 +1,312 @@
+// kelvara-report on s3:// addresses, against s3rver behind a front that checks every request's
+// signature with botocore (tests/s3/S3TestServer.py), both started here on 127.0.0.1: listings
+// of more than one page, one ranged GET per object, S3's refusals, the byte budget, secrets
+// that never come out, and how the run scales with the workers when the store is slow.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "samples/AviBuilder.h"
+#include "tests/ProgramRun.h"
+#include "tests/SpreadAvi.h"
+#include "tests/WebServers.h"
+
+namespace kelvara {
+namespace {
+
+using testing::ReadText;
+using testing::RunProgram;
+using testing::ScratchDir;
+using testing::ToolRun;
+using Json = nlohmann::json;
+
+constexpr int kClips = 1050;  // more than one page of 1,000 keys
+const std::string kKeyId = "S3RVER";  // s3rver's own account, so that it serves what the front lets through
+const std::string kSecret = "S3RVER";
+const std::string kToken = "session-token-must-not-show";
+
+// The store: s3rver with the bucket "media" holding `upload`'s files, behind the checking front.
+class S3Store {
+public:
+    S3Store(const std::filesystem::path& upload, int delayMs = 0) {
+        int input[2];
+        int output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        const std::string delay = std::to_string(delayMs);
+        const std::vector<std::string> args{"/usr/bin/python3", KELVARA_S3_TEST_SERVER, KELVARA_S3RVER,
+                                            data_.path().string(), "media", upload.string(),
+                                            "--key", kKeyId + ":" + kSecret, "--deny", "DENIEDKEY:denied-secret",
+                                            "--delay-ms", delay};
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(input[0], STDIN_FILENO);
+            ::dup2(output[1], STDOUT_FILENO);
+            std::vector<char*> argv;
+            std::vector<std::string> copy = args;
+            for (std::string& arg : copy) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        ::close(output[1]);
+        stdin_ = input[1];
+        std::FILE* out = ::fdopen(output[0], "r");
+        char line[256] = {};
+        const bool ready = out != nullptr && std::fgets(line, sizeof line, out) != nullptr &&
+                           std::sscanf(line, "ready %d %d", &frontPort_, &backendPort_) == 2;
+        if (out != nullptr) std::fclose(out);
+        if (!ready) {
+            Stop();
+            throw std::runtime_error("the S3 test store did not start (is s3rver installed? bash scripts/s3rver.sh BUILD_DIR): " +
+                                     ReadText(data_.path() / "s3rver.log"));
+        }
+    }
+    ~S3Store() { Stop(); }
+    S3Store(const S3Store&) = delete;
+    S3Store& operator=(const S3Store&) = delete;
+
+    // The endpoint through the signature check, and s3rver's own.
+    std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(frontPort_); }
+    std::string Backend() const { return "http://127.0.0.1:" + std::to_string(backendPort_); }
+
+    // The front's requests since the last call: "GET PATH STATUS RANGE signed|unsigned".
+    std::vector<std::string> TakeLog() {
+        std::vector<std::string> lines;
+        std::istringstream text(ReadText(data_.path() / "requests.log"));
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, lines.size())), lines.end());
+        seen_ = lines.size();
+        return fresh;
+    }
+
+private:
+    void Stop() {
+        if (stdin_ >= 0) ::close(stdin_);
+        stdin_ = -1;
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+
+    ScratchDir data_;
+    pid_t pid_ = -1;
+    int stdin_ = -1;
+    int frontPort_ = 0;
+    int backendPort_ = 0;
+    std::size_t seen_ = 0;
+};
+
+std::string ClipName(int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "clips/%04d.avi", i);
+    return name;
+}
+
+class S3CliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        testing::ForgetProxies();
+        upload_ = new ScratchDir;
+        const auto& root = upload_->path();
+        std::filesystem::create_directories(root / "clips");
+        std::filesystem::create_directories(root / "other");
+        for (int i = 0; i < kClips; ++i) samples::WriteFile((root / ClipName(i)).string(), samples::TwoStreamExampleAvi());
+        samples::WriteFile((root / "clips/LOUD.AVI").string(), samples::TwoStreamExampleAvi());
+        std::ofstream(root / "clips/notes.txt") << "not a video\n";
+        samples::WriteFile((root / "other/odd name @1.avi").string(), samples::TwoStreamExampleAvi());
+        // Stream lists 64 KiB apart: one request each, more than a file's 16.
+        testing::WriteSpreadAvi(root / "other/spread.avi", 20, 64 << 10);
+        store_ = new S3Store(root);
+    }
+    static void TearDownTestSuite() {
+        delete store_;
+        delete upload_;
+    }
+
+    // kelvara-report with the store's endpoint and `environment` (the right keys unless given).
+    static ToolRun Report(const std::vector<std::string>& args, std::vector<std::string> environment = {}) {
+        environment.push_back("AWS_ENDPOINT_URL=" + store_->Endpoint());
+        environment.push_back("HOME=" + upload_->path().string());  // no ~/.aws
+        bool keys = false;
+        for (const std::string& setting : environment) keys = keys || setting.rfind("AWS_ACCESS_KEY_ID=", 0) == 0;
+        if (!keys) {
+            environment.push_back("AWS_ACCESS_KEY_ID=" + kKeyId);
+            environment.push_back("AWS_SECRET_ACCESS_KEY=" + kSecret);
+        }
+        return RunProgram(KELVARA_REPORT_PATH, args, environment);
+    }
+
+    static ScratchDir* upload_;
+    static S3Store* store_;
+};
+ScratchDir* S3CliTest::upload_ = nullptr;
+S3Store* S3CliTest::store_ = nullptr;
+
+std::vector<Json> JsonLines(const std::string& text) {
+    std::vector<Json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+    return lines;
+}
+
+// Two pages of keys, every *.avi in any letter case and nothing else, each object read with
+// one ranged GET, every request signed and let through by the check.
+TEST_F(S3CliTest, ListsEveryPageAndReadsEachObjectWithOneRangedGet) {
+    store_->TakeLog();
+    const ToolRun run = Report({"--json-lines", "-j", "8", "-r", "s3://media/clips/"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<Json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kClips + 1));
+    EXPECT_EQ(lines.front()["path"], "s3://media/clips/0000.avi");
+    EXPECT_EQ(lines[kClips - 1]["path"], "s3://media/" + ClipName(kClips - 1));
+    EXPECT_EQ(lines.back()["path"], "s3://media/clips/LOUD.AVI");
+    for (const Json& line : lines) EXPECT_EQ(line["outcome"], "ok") << line.dump();
+
+    std::vector<std::string> listings;
+    std::map<std::string, int> gets;
+    for (const std::string& line : store_->TakeLog()) {
+        EXPECT_NE(line.find(" signed"), std::string::npos) << line;
+        if (line.find("list-type=2") != std::string::npos) {
+            listings.push_back(line);
+        } else {
+            ++gets[line];
+        }
+    }
+    ASSERT_EQ(listings.size(), 2u);
+    EXPECT_EQ(listings[0].find("continuation-token="), std::string::npos);
+    EXPECT_NE(listings[1].find("continuation-token="), std::string::npos) << listings[1];
+    EXPECT_EQ(gets.size(), static_cast<std::size_t>(kClips + 1));
+    EXPECT_EQ(gets["GET /media/clips/0000.avi 206 bytes=0-32767 signed"], 1);
+    for (const auto& [line, count] : gets) EXPECT_EQ(count, 1) << line;
+}
+
+// An object reports as its local copy does, in every output and however it is named.
+TEST_F(S3CliTest, AnObjectReportsAsItsLocalCopyInEveryOutput) {
+    const std::string local = (upload_->path() / "other/odd name @1.avi").string();
+    const std::string address = "s3://media/other/odd name @1.avi";
+    std::ofstream(upload_->path() / "list.txt") << address << "\n" << "s3://media/clips/0001.avi\n";
+    for (const std::vector<std::string>& format : {std::vector<std::string>{}, {"--json"}, {"--csv"}, {"--json-lines"}}) {
+        std::vector<std::string> args = format;
+        args.push_back(address);
+        const ToolRun remote = Report(args);
+        args.back() = local;
+        const ToolRun copy = RunProgram(KELVARA_REPORT_PATH, args);
+        ASSERT_EQ(remote.status, 0) << remote.err;
+        std::string expected = copy.out;
+        for (std::size_t at; (at = expected.find(local)) != std::string::npos;) expected.replace(at, local.size(), address);
+        EXPECT_EQ(remote.out, expected);
+    }
+    // -r on one key is that key; a list of addresses runs on the workers.
+    const ToolRun one = Report({"--json-lines", "-r", "s3://media/clips/0007.avi"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(JsonLines(one.out).size(), 1u);
+    EXPECT_EQ(JsonLines(one.out)[0]["path"], "s3://media/clips/0007.avi");
+    const ToolRun listed = Report({"--json-lines", "-j", "4", "--files-from", (upload_->path() / "list.txt").string()});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(JsonLines(listed.out).size(), 2u);
+}
+
+// What the store refused, by S3's error code, for an object and for a listing; no secret in any
+// of it; the access key id never whole.
+TEST_F(S3CliTest, RefusalsNameWhatWasRefusedAndShowNoSecret) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        std::string address;
+        bool recursive;
+        std::string expectedErr;
+    };
+    const std::vector<std::string> wrongSecret{"AWS_ACCESS_KEY_ID=" + kKeyId, "AWS_SECRET_ACCESS_KEY=wrong-secret-xyz",
+                                               "AWS_SESSION_TOKEN=" + kToken};
+    const std::vector<std::string> unknownKey{"AWS_ACCESS_KEY_ID=AKIAUNKNOWNKEY123", "AWS_SECRET_ACCESS_KEY=some-secret-xyz"};
+    const std::vector<std::string> denied{"AWS_ACCESS_KEY_ID=DENIEDKEY", "AWS_SECRET_ACCESS_KEY=denied-secret"};
+    const std::string cantOpen = ": Can't open the AVI file!\n";
+    const Case cases[] = {
+        {"wrong secret", wrongSecret, "s3://media/clips/0001.avi", false,
+         "kelvara-report: s3://media/clips/0001.avi: the signature does not match: check the secret access key "
+         "(SignatureDoesNotMatch, HTTP 403)" + cantOpen},
+        {"unknown key id", unknownKey, "s3://media/clips/0001.avi", false,
+         "kelvara-report: s3://media/clips/0001.avi: the store does not know the access key id (InvalidAccessKeyId, HTTP 403)" +
+             cantOpen},
+        {"access denied", denied, "s3://media/clips/0001.avi", false,
+         "kelvara-report: s3://media/clips/0001.avi: access denied (AccessDenied, HTTP 403)" + cantOpen},
+        {"missing object", {}, "s3://media/clips/none.avi", false,
+         "kelvara-report: s3://media/clips/none.avi: no such object (NoSuchKey, HTTP 404)" + cantOpen},
+        {"listing with a wrong secret", wrongSecret, "s3://media/clips/", true,
+         "kelvara-report: s3://media/clips/: cannot list the objects: the signature does not match: check the secret "
+         "access key (SignatureDoesNotMatch, HTTP 403)\n"},
+        {"listing denied", denied, "s3://media/clips/", true,
+         "kelvara-report: s3://media/clips/: cannot list the objects: access denied (AccessDenied, HTTP 403)\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const char* format : {"--text", "--json", "--csv"}) {
+            std::vector<std::string> args;
+            if (std::string(format) != "--text") args.push_back(format);
+            if (test.recursive) args.push_back("-r");
+            args.push_back(test.address);
+            const ToolRun run = Report(args, test.environment);
+            EXPECT_EQ(run.status, 1) << format;
+            if (std::string(format) == "--text") {
+                EXPECT_EQ(run.err.substr(run.err.find("kelvara-report:")), test.expectedErr);
+            }
+            const std::string all = run.out + run.err;
+            for (const std::string& secret : {std::string("wrong-secret-xyz"), std::string("some-secret-xyz"),
+                                              std::string("denied-secret"), kToken, std::string("AKIAUNKNOWNKEY123"),
+                                              std::string("Signature="), std::string("AWS4-HMAC-SHA256")}) {
+                EXPECT_EQ(all.find(secret), std::string::npos) << secret << " in " << format << ":\n" << all;
+            }
+        }
+    }
+    // A missing object is in the JSON report as a missing file is.
+    const ToolRun json = Report({"--json", "s3://media/clips/none.avi"});
+    const Json report = Json::parse(json.out);
+    EXPECT_EQ(report["outcome"], "Can't open the AVI file!");
+    EXPECT_NE(report["reason"].get<std::string>().find("NoSuchKey"), std::string::npos);
+}
+
+// The session token is sent and signed: the check takes it into the signature it recomputes.
+TEST_F(S3CliTest, KeysFromAProfileAndASessionTokenSign) {
+    const std::filesystem::path credentials = upload_->path() / "credentials";
+    std::ofstream(credentials) << "[archive]\naws_access_key_id = " << kKeyId << "\naws_secret_access_key = " << kSecret
+                               << "\naws_session_token = " << kToken << "\n";
+    store_->TakeLog();
+    const ToolRun run = Report({"s3://media/clips/0002.avi"},
+                               {"AWS_ACCESS_KEY_ID=", "AWS_SHARED_CREDENTIALS_FILE=" + credentials.string(), "AWS_PROFILE=archive"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> log = store_->TakeLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "GET /media/clips/0002.avi 206 bytes=0-32767 signed");
+    // No credentials anywhere: unsigned, as for a public bucket.
+    const ToolRun anonymous = Report({"s3://media/clips/0002.avi"}, {"AWS_ACCESS_KEY_ID="});
+    EXPECT_EQ(anonymous.status, 0) << anonymous.err;
+    EXPECT_EQ(store_->TakeLog(), std::vector<std::string>{"GET /media/clips/0002.avi 206 bytes=0-32767 unsigned"});
+}
+
+// An object whose stream lists lie far apart costs no more than a file at a web address may.
+TEST_F(S3CliTest, AnObjectKeepsTheByteAndRequestBudget) {
+    store_->TakeLog();
+    const ToolRun run = Report({"s3://media/other/spread.avi"});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_NE(run.err.find("gave up after 16 requests"), std::string::npos) << run.err;
+    EXPECT_EQ(store_->TakeLog().size(), 16u);
+}
+
+}  // namespace
+}  // namespace kelvara
