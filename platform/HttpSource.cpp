@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -601,15 +602,19 @@ bool HttpSources::List(const std::string& address, const std::function<bool(cons
     const std::string prefix = oneKeyOrFolder ? location->key + "/" : location->key;
     const std::string base = "s3://" + location->bucket + "/";
 
-    CurlHandle handle = TakeHandle();
+    // One handle for every page: pages are fetched one after another, each on a thread of its own.
+    CurlHandle handle(curl_easy_init());
     if (!handle) fail("libcurl could not make a transfer handle");
-    std::uint64_t listed = 0;
-    std::string token;
-    for (;;) {
+    struct Fetched {
+        std::vector<std::string> keys;
+        std::string nextToken;
+    };
+    const auto fetch = [&](const std::string& token) {
         ListPage page;
         curl_slist* headers = nullptr;
         const std::string url = S3ListUrl(s3_->settings, location->bucket, prefix, token, kListPageKeys);
         CURL* curl = handle.get();
+        curl_easy_reset(curl);
         char errorText[CURL_ERROR_SIZE] = {};
         const char* protocols = StartsWithIgnoringCase(url, "https://") ? "https" : "http,https";
         bool set = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
@@ -628,25 +633,38 @@ bool HttpSources::List(const std::string& address, const std::function<bool(cons
         const CURLcode result = set ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
         curl_slist_free_all(headers);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_reset(curl);
         if (page.tooLong) fail("the server sent a page longer than any S3 listing");
         if (!set) fail("libcurl refused an option");
-        if (result != CURLE_OK) fail(std::string("the transfer failed (") + (errorText[0] != '\0' ? errorText : curl_easy_strerror(result)) + ")");
+        if (result != CURLE_OK) {
+            fail(std::string("the transfer failed (") + (errorText[0] != '\0' ? errorText : curl_easy_strerror(result)) + ")");
+        }
         page.parser.Feed(nullptr, 0, true);
         if (status != 200) fail(S3RefusalText(status, page.parser.errorCode));
         if (!page.parser.Problem().empty()) fail(page.parser.Problem());
+        Fetched fetched{std::move(page.keys), {}};
+        if (page.parser.truncated) {
+            fetched.nextToken = page.parser.nextToken;
+            if (fetched.nextToken.empty()) fail("a page says more follow, and not where");
+        }
+        return fetched;
+    };
+    // The next page is on its way while this one's objects are inspected: at most two are held.
+    std::future<Fetched> next = std::async(std::launch::async, fetch, std::string());
+    std::uint64_t listed = 0;
+    for (;;) {
+        Fetched page = next.get();
+        if (!page.nextToken.empty()) next = std::async(std::launch::async, fetch, page.nextToken);
         listed += page.keys.size();
         for (const std::string& key : page.keys) {
             if (key.size() >= 4 && StartsWithIgnoringCase(std::string_view(key).substr(key.size() - 4), ".avi")) {
-                if (!visit(base + key)) return false;
+                if (!visit(base + key)) return false;  // the page on its way is waited for, then dropped
             }
         }
-        if (!page.parser.truncated || page.parser.nextToken.empty()) break;
-        token = page.parser.nextToken;
+        if (page.nextToken.empty()) break;
     }
-    ReturnHandle(std::move(handle));
     if (oneKeyOrFolder && listed == 0) return visit(address);
     return true;
 }

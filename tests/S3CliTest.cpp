@@ -2,10 +2,13 @@
 // signature with botocore (tests/s3/S3TestServer.py), both started here on 127.0.0.1: listings
 // of more than one page, one ranged GET per object, S3's refusals, the byte budget, secrets
 // that never come out, and how the run scales with the workers when the store is slow.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -138,16 +141,18 @@ protected:
         delete upload_;
     }
 
-    // kelvara-report with the store's endpoint and `environment` (the right keys unless given).
+    // kelvara-report with `environment`, and else the checked endpoint and the right keys.
     static ToolRun Report(const std::vector<std::string>& args, std::vector<std::string> environment = {}) {
-        environment.push_back("AWS_ENDPOINT_URL=" + store_->Endpoint());
-        environment.push_back("HOME=" + upload_->path().string());  // no ~/.aws
-        bool keys = false;
-        for (const std::string& setting : environment) keys = keys || setting.rfind("AWS_ACCESS_KEY_ID=", 0) == 0;
-        if (!keys) {
+        const auto given = [&](const std::string& name) {
+            return std::any_of(environment.begin(), environment.end(),
+                               [&](const std::string& setting) { return setting.rfind(name + "=", 0) == 0; });
+        };
+        if (!given("AWS_ENDPOINT_URL")) environment.push_back("AWS_ENDPOINT_URL=" + store_->Endpoint());
+        if (!given("AWS_ACCESS_KEY_ID")) {
             environment.push_back("AWS_ACCESS_KEY_ID=" + kKeyId);
             environment.push_back("AWS_SECRET_ACCESS_KEY=" + kSecret);
         }
+        environment.push_back("HOME=" + upload_->path().string());  // no ~/.aws
         return RunProgram(KELVARA_REPORT_PATH, args, environment);
     }
 
@@ -306,6 +311,65 @@ TEST_F(S3CliTest, AnObjectKeepsTheByteAndRequestBudget) {
     EXPECT_EQ(run.status, 4);
     EXPECT_NE(run.err.find("gave up after 16 requests"), std::string::npos) << run.err;
     EXPECT_EQ(store_->TakeLog().size(), 16u);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds that `args` take, the best of `runs` (the machine is shared: the least is the least disturbed).
+double BestSeconds(const std::function<ToolRun()>& run, int runs) {
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        const ToolRun done = run();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_EQ(done.status, 0) << done.err;
+        best = std::min(best, seconds);
+    }
+    return best;
+}
+
+// Signing costs no round trip: the same objects signed as s3:// addresses take no longer than as
+// plain http:// addresses to the same server.
+TEST_F(S3CliTest, SpeedSignedObjectsCostWhatPlainAddressesCost) {
+    std::ofstream http(upload_->path() / "http.txt");
+    std::ofstream s3(upload_->path() / "s3.txt");
+    for (int i = 0; i < 1000; ++i) {
+        http << store_->Backend() << "/media/" << ClipName(i) << "\n";
+        s3 << "s3://media/" << ClipName(i) << "\n";
+    }
+    http.close();
+    s3.close();
+    const std::vector<std::string> direct{"AWS_ENDPOINT_URL=" + store_->Backend(), "AWS_ACCESS_KEY_ID=" + kKeyId,
+                                          "AWS_SECRET_ACCESS_KEY=" + kSecret};
+    const double plain = BestSeconds([&] { return Report({"--json-lines", "--files-from", (upload_->path() / "http.txt").string()}); }, 3);
+    const double addressed = BestSeconds(
+        [&] { return Report({"--json-lines", "--files-from", (upload_->path() / "s3.txt").string()}, direct); }, 3);
+    const double listed = BestSeconds([&] { return Report({"--json-lines", "-r", "s3://media/clips/"}, direct); }, 3);
+    std::cout << "1,000 objects on s3rver: http:// " << plain << " s, s3:// " << addressed << " s (" << addressed / plain
+              << "x), -r s3:// with its listing (1,051 objects) " << listed << " s (" << listed / plain << "x)\n";
+    RecordProperty("http_seconds", std::to_string(plain));
+    RecordProperty("s3_seconds", std::to_string(addressed));
+    RecordProperty("s3_listed_seconds", std::to_string(listed));
+    EXPECT_LE(addressed, 1.2 * plain);
+}
+
+// Behind a store that waits 30 ms before every answer, the workers wait on the network side by
+// side: -j 32 takes at most a tenth of -j 1.
+TEST_F(S3CliTest, SpeedWorkersOverlapAStoresLatency) {
+    S3Store slow(upload_->path(), 30);
+    const std::vector<std::string> environment{"AWS_ENDPOINT_URL=" + slow.Endpoint(), "AWS_ACCESS_KEY_ID=" + kKeyId,
+                                               "AWS_SECRET_ACCESS_KEY=" + kSecret};
+    std::map<int, double> seconds;
+    for (const int jobs : {1, 8, 32, 64}) {
+        seconds[jobs] = BestSeconds(
+            [&] {
+                return Report({"--json-lines", "-j", std::to_string(jobs), "-r", "s3://media/clips/"}, environment);
+            },
+            1);
+        std::cout << "-j " << jobs << ": " << seconds[jobs] << " s for " << kClips + 1 << " objects 30 ms away\n";
+        RecordProperty("jobs_" + std::to_string(jobs) + "_seconds", std::to_string(seconds[jobs]));
+    }
+    EXPECT_LE(seconds[32], seconds[1] / 10);
 }
 
 }  // namespace

@@ -146,6 +146,11 @@ def make_front(backend_port, keys, denied, delay, log_path):
         def log_message(self, *args):
             pass
 
+        def setup(self):
+            super().setup()
+            # Headers and body go out in separate writes; Nagle's wait would add 40 ms to each.
+            self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
         def answer(self, status, headers, body):
             self.send_response(status)
             for name, value in headers:
@@ -178,10 +183,11 @@ def make_front(backend_port, keys, denied, delay, log_path):
                 log.write("%s %s %d %s %s\n" % (self.command, self.path, status, self.headers.get("Range", "-"),
                                                  "signed" if "Authorization" in self.headers else "unsigned"))
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Front)
-    server.daemon_threads = True
-    server.request_queue_size = 128
-    return server
+    class Server(http.server.ThreadingHTTPServer):
+        daemon_threads = True
+        request_queue_size = 256  # every worker of a -j 64 run connects at once
+
+    return Server(("127.0.0.1", 0), Front)
 
 
 if __name__ == "__main__":
