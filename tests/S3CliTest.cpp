@@ -23,6 +23,7 @@
 
 #include "samples/AviBuilder.h"
 #include "tests/ProgramRun.h"
+#include "tests/S3Store.h"
 #include "tests/SpreadAvi.h"
 #include "tests/WebServers.h"
 
@@ -36,83 +37,10 @@ using testing::ToolRun;
 using Json = nlohmann::json;
 
 constexpr int kClips = 1050;  // more than one page of 1,000 keys
-const std::string kKeyId = "S3RVER";  // s3rver's own account, so that it serves what the front lets through
-const std::string kSecret = "S3RVER";
+using testing::S3Store;
+const std::string kKeyId = S3Store::kKeyId;
+const std::string kSecret = S3Store::kSecret;
 const std::string kToken = "session-token-must-not-show";
-
-// The store: s3rver with the bucket "media" holding `upload`'s files, behind the checking front.
-class S3Store {
-public:
-    S3Store(const std::filesystem::path& upload, int delayMs = 0) {
-        int input[2];
-        int output[2];
-        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        const std::string delay = std::to_string(delayMs);
-        const std::vector<std::string> args{"/usr/bin/python3", KELVARA_S3_TEST_SERVER, KELVARA_S3RVER,
-                                            data_.path().string(), "media", upload.string(),
-                                            "--key", kKeyId + ":" + kSecret, "--deny", "DENIEDKEY:denied-secret",
-                                            "--delay-ms", delay};
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(input[0], STDIN_FILENO);
-            ::dup2(output[1], STDOUT_FILENO);
-            std::vector<char*> argv;
-            std::vector<std::string> copy = args;
-            for (std::string& arg : copy) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(input[0]);
-        ::close(output[1]);
-        stdin_ = input[1];
-        std::FILE* out = ::fdopen(output[0], "r");
-        char line[256] = {};
-        const bool ready = out != nullptr && std::fgets(line, sizeof line, out) != nullptr &&
-                           std::sscanf(line, "ready %d %d", &frontPort_, &backendPort_) == 2;
-        if (out != nullptr) std::fclose(out);
-        if (!ready) {
-            Stop();
-            throw std::runtime_error("the S3 test store did not start (is s3rver installed? bash scripts/s3rver.sh BUILD_DIR): " +
-                                     ReadText(data_.path() / "s3rver.log"));
-        }
-    }
-    ~S3Store() { Stop(); }
-    S3Store(const S3Store&) = delete;
-    S3Store& operator=(const S3Store&) = delete;
-
-    // The endpoint through the signature check, and s3rver's own.
-    std::string Endpoint() const { return "http://127.0.0.1:" + std::to_string(frontPort_); }
-    std::string Backend() const { return "http://127.0.0.1:" + std::to_string(backendPort_); }
-
-    // The front's requests since the last call: "GET PATH STATUS RANGE signed|unsigned".
-    std::vector<std::string> TakeLog() {
-        std::vector<std::string> lines;
-        std::istringstream text(ReadText(data_.path() / "requests.log"));
-        for (std::string line; std::getline(text, line);) lines.push_back(line);
-        std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, lines.size())), lines.end());
-        seen_ = lines.size();
-        return fresh;
-    }
-
-private:
-    void Stop() {
-        if (stdin_ >= 0) ::close(stdin_);
-        stdin_ = -1;
-        if (pid_ > 0) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-    }
-
-    ScratchDir data_;
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    int frontPort_ = 0;
-    int backendPort_ = 0;
-    std::size_t seen_ = 0;
-};
 
 std::string ClipName(int i) {
     char name[32];
@@ -351,6 +279,7 @@ TEST_F(S3CliTest, SpeedSignedObjectsCostWhatPlainAddressesCost) {
     RecordProperty("s3_seconds", std::to_string(addressed));
     RecordProperty("s3_listed_seconds", std::to_string(listed));
     EXPECT_LE(addressed, 1.2 * plain);
+    EXPECT_LE(listed, 1.2 * plain);
 }
 
 // Behind a store that waits 30 ms before every answer, the workers wait on the network side by
