@@ -11,7 +11,6 @@ import json
 import mmap
 import os
 import pathlib
-import shutil
 import subprocess
 import tarfile
 import zipfile
@@ -562,35 +561,6 @@ def test_a_buffer_lent_to_readinto_may_be_kept(samples):
         view[:4] = b"gone"  # our buffer, not the library's: nothing of the inspection changes
     assert result.report == run_report(path).stdout.decode()
 
-
-@pytest.fixture(scope="module")
-def s3_store(samples, tmp_path_factory):
-    """s3rver behind the tests' signature check (tests/s3/S3TestServer.py), its bucket "media"
-    holding the samples under clips/; the environment pointed at it with its keys."""
-    upload = tmp_path_factory.mktemp("upload")
-    (upload / "clips").mkdir()
-    for name, path in samples.items():
-        shutil.copy(path, upload / "clips" / name)
-    (upload / "clips" / "notes.txt").write_text("not a video\n")
-    data = tmp_path_factory.mktemp("store")
-    server = subprocess.Popen(
-        ["/usr/bin/python3", str(pathlib.Path(__file__).parent.parent / "s3" / "S3TestServer.py"),
-         os.environ["KELVARA_S3RVER"], str(data), "media", str(upload), "--key", "S3RVER:S3RVER"],
-        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-    ready = server.stdout.readline().split()
-    assert ready[:1] == ["ready"], (data / "s3rver.log").read_text()
-    settings = {"AWS_ENDPOINT_URL": f"http://127.0.0.1:{ready[1]}", "AWS_ACCESS_KEY_ID": "S3RVER",
-                "AWS_SECRET_ACCESS_KEY": "S3RVER", "HOME": str(upload)}
-    saved = {name: os.environ.get(name) for name in settings}
-    os.environ.update(settings)
-    yield f"http://127.0.0.1:{ready[2]}"
-    for name, value in saved.items():
-        if value is None:
-            os.environ.pop(name, None)
-        else:
-            os.environ[name] = value
-    server.stdin.close()
-    server.wait()
 
 
 def test_addresses_answer_as_their_local_copies(samples, s3_store):
