@@ -319,7 +319,8 @@ private:
             Explain(result, errorText, Clock::now() - started);
         }
         if (transfer.status >= 300 && transfer.status != 416) {
-            Fail(s3_ ? S3RefusalText(transfer.status, S3ErrorCode(transfer.errorBody)) : StatusText(transfer.status));
+            Fail(s3_ ? S3RefusalText(transfer.status, S3ErrorCode(transfer.errorBody), signer_->accessKeyId)
+                     : StatusText(transfer.status));
         }
         Accept(transfer, at, length);
         if (HeldEnd(at) == at && (!size_ || at < *size_)) {
@@ -642,7 +643,7 @@ bool HttpSources::List(const std::string& address, const std::function<bool(cons
             fail(std::string("the transfer failed (") + (errorText[0] != '\0' ? errorText : curl_easy_strerror(result)) + ")");
         }
         page.parser.Feed(nullptr, 0, true);
-        if (status != 200) fail(S3RefusalText(status, page.parser.errorCode));
+        if (status != 200) fail(S3RefusalText(status, page.parser.errorCode, s3_->settings.accessKeyId));
         if (!page.parser.Problem().empty()) fail(page.parser.Problem());
         Fetched fetched{std::move(page.keys), {}};
         if (page.parser.truncated) {

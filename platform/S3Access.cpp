@@ -181,16 +181,17 @@ std::string S3ErrorCode(std::string_view body) {
     return parser.errorCode;
 }
 
-std::string S3RefusalText(long status, const std::string& code) {
+std::string S3RefusalText(long status, const std::string& code, std::string_view accessKeyId) {
+    const std::string key = accessKeyId.empty() ? std::string() : " " + MaskAccessKeyId(accessKeyId);
     std::string text;
     if (code == "NoSuchKey") {
         text = "no such object";
     } else if (code == "NoSuchBucket") {
         text = "no such bucket";
     } else if (code == "InvalidAccessKeyId") {
-        text = "the store does not know the access key id";
+        text = "the store does not know the access key id" + key;
     } else if (code == "SignatureDoesNotMatch") {
-        text = "the signature does not match: check the secret access key";
+        text = "the signature does not match: check the secret access key of" + (key.empty() ? " the key id" : key);
     } else if (code == "AccessDenied") {
         text = "access denied";
     } else if (code == "ExpiredToken" || code == "InvalidToken") {

@@ -50,8 +50,9 @@ std::string MaskAccessKeyId(std::string_view id);
 // The Code of an S3 error body (<Error><Code>NoSuchKey</Code>...), or empty.
 std::string S3ErrorCode(std::string_view body);
 
-// Why S3 refused a request, from its status and the error body's code, for a message.
-std::string S3RefusalText(long status, const std::string& code);
+// Why S3 refused a request, from its status and the error body's code, for a message; the
+// access key id that signed it, masked, where the refusal is about the key.
+std::string S3RefusalText(long status, const std::string& code, std::string_view accessKeyId = {});
 
 // What signs a request with AWS Signature Version 4.
 struct SigV4Signer {

@@ -172,18 +172,18 @@ TEST_F(S3CliTest, RefusalsNameWhatWasRefusedAndShowNoSecret) {
     const std::string cantOpen = ": Can't open the AVI file!\n";
     const Case cases[] = {
         {"wrong secret", wrongSecret, "s3://media/clips/0001.avi", false,
-         "kelvara-report: s3://media/clips/0001.avi: the signature does not match: check the secret access key "
-         "(SignatureDoesNotMatch, HTTP 403)" + cantOpen},
+         "kelvara-report: s3://media/clips/0001.avi: the signature does not match: check the secret access key of "
+         "S3RV** (SignatureDoesNotMatch, HTTP 403)" + cantOpen},
         {"unknown key id", unknownKey, "s3://media/clips/0001.avi", false,
-         "kelvara-report: s3://media/clips/0001.avi: the store does not know the access key id (InvalidAccessKeyId, HTTP 403)" +
-             cantOpen},
+         "kelvara-report: s3://media/clips/0001.avi: the store does not know the access key id AKIA************* "
+         "(InvalidAccessKeyId, HTTP 403)" + cantOpen},
         {"access denied", denied, "s3://media/clips/0001.avi", false,
          "kelvara-report: s3://media/clips/0001.avi: access denied (AccessDenied, HTTP 403)" + cantOpen},
         {"missing object", {}, "s3://media/clips/none.avi", false,
          "kelvara-report: s3://media/clips/none.avi: no such object (NoSuchKey, HTTP 404)" + cantOpen},
         {"listing with a wrong secret", wrongSecret, "s3://media/clips/", true,
          "kelvara-report: s3://media/clips/: cannot list the objects: the signature does not match: check the secret "
-         "access key (SignatureDoesNotMatch, HTTP 403)\n"},
+         "access key of S3RV** (SignatureDoesNotMatch, HTTP 403)\n"},
         {"listing denied", denied, "s3://media/clips/", true,
          "kelvara-report: s3://media/clips/: cannot list the objects: access denied (AccessDenied, HTTP 403)\n"},
     };
