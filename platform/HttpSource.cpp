@@ -546,8 +546,9 @@ std::unique_ptr<ByteSource> HttpSources::Open(const std::string& name, FileExcep
     try {
         if (IsS3Address(name)) {
             const auto location = ParseS3Address(name);
-            if (!location || location->key.empty()) {
-                throw FileException(FileException::Cause::OpenFailed, "not an s3://BUCKET/KEY address", name);
+            if (!location) throw FileException(FileException::Cause::OpenFailed, "not an s3://BUCKET/KEY address", name);
+            if (location->key.empty() || location->key.back() == '/') {
+                throw FileException(FileException::Cause::OpenFailed, "a prefix, not an object (-r lists it)", name);
             }
             if (!s3_->settings.problem.empty()) {
                 throw FileException(FileException::Cause::OpenFailed, s3_->settings.problem, name);

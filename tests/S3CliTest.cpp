@@ -181,6 +181,8 @@ TEST_F(S3CliTest, RefusalsNameWhatWasRefusedAndShowNoSecret) {
          "kelvara-report: s3://media/clips/0001.avi: access denied (AccessDenied, HTTP 403)" + cantOpen},
         {"missing object", {}, "s3://media/clips/none.avi", false,
          "kelvara-report: s3://media/clips/none.avi: no such object (NoSuchKey, HTTP 404)" + cantOpen},
+        {"a prefix without -r", {}, "s3://media/clips/", false,
+         "kelvara-report: s3://media/clips/: a prefix, not an object (-r lists it)" + cantOpen},
         {"listing with a wrong secret", wrongSecret, "s3://media/clips/", true,
          "kelvara-report: s3://media/clips/: cannot list the objects: the signature does not match: check the secret "
          "access key of S3RV** (SignatureDoesNotMatch, HTTP 403)\n"},
