@@ -12,7 +12,7 @@ struct Task {
     Kind kind = Kind::File;
     std::string path;     // the file or the folder, as it will be shown
     int systemError = 0;  // for UnreadableFolder
-    std::string message;  // for Message: a whole line for standard error
+    std::string message;  // for Message: a whole line for standard error; for UnreadableFolder, its reason
     int status = 0;       // for Message: the status it adds to the run
 };
 

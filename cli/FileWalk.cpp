@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "platform/AsciiCase.h"
+#include "platform/File.h"
+#include "platform/FileException.h"
 #include "platform/WebAddress.h"
 
 namespace kelvara::cli {
@@ -18,13 +20,15 @@ struct Entry {
     bool folder;  // a real folder, not a link to one
 };
 
+using Unreadable = std::function<bool(const std::string&, int, const std::string&)>;
+
 bool WalkFolder(const std::string& folder, const std::function<bool(const std::string&)>& visit,
-                const std::function<bool(const std::string&, int)>& unreadable) {
+                const Unreadable& unreadable) {
     std::vector<Entry> entries;
     {
         DIR* directory = ::opendir(folder.c_str());
         if (directory == nullptr) {
-            return unreadable(folder, errno);
+            return unreadable(folder, errno, {});
         }
         const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
         while (const dirent* item = ::readdir(directory)) {
@@ -57,8 +61,16 @@ bool HasAviExtension(const std::string& name) {
 
 bool WalkFiles(const std::vector<const char*>& files, bool recursive,
                const std::function<bool(const std::string&)>& visit,
-               const std::function<bool(const std::string&, int)>& unreadable) {
+               const Unreadable& unreadable) {
     for (const char* file : files) {
+        if (recursive && platform::IsS3Address(file)) {
+            try {
+                if (!platform::File::ListRemote(file, visit)) return false;
+            } catch (const platform::FileException& failure) {
+                if (!unreadable(file, 0, failure.reason())) return false;
+            }
+            continue;
+        }
         // A web address is a file: it is never looked up on the local disk, and -r does not
         // apply to it (a server gives no listing to walk).
         if (platform::IsWebAddress(file)) {

@@ -69,11 +69,11 @@ namespace {
 
 // A folder that -r could not read: reported like a file that cannot be opened, with the
 // reason alone on standard error.
-FileOutcome UnreadableFolder(int systemError) {
+FileOutcome UnreadableFolder(int systemError, const std::string& reason) {
     FileOutcome outcome;
     outcome.outcome = Outcome::CantOpen;
     outcome.message = kCantOpenMessage;
-    outcome.reason = "cannot read the folder: " + platform::SystemErrorText(systemError);
+    outcome.reason = reason.empty() ? "cannot read the folder: " + platform::SystemErrorText(systemError) : reason;
     outcome.reasonAlone = true;
     return outcome;
 }
@@ -86,11 +86,12 @@ void ProduceTasks(const CommandLine& line, TaskQueue& queue) {
         task.path = path;
         return queue.Push(std::move(task));
     };
-    const auto unreadable = [&](const std::string& path, int error) {
+    const auto unreadable = [&](const std::string& path, int error, const std::string& reason) {
         Task task;
         task.kind = Task::Kind::UnreadableFolder;
         task.path = path;
         task.systemError = error;
+        task.message = reason;
         return queue.Push(std::move(task));
     };
     if (!WalkFiles(line.files, line.recursive, visit, unreadable)) return;
@@ -287,7 +288,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
         try {
             fill(task,
                  task.kind == Task::Kind::File ? inspect(task.path.c_str(), asJson || asCsv || line.details || rules)
-                                               : UnreadableFolder(task.systemError),
+                                               : UnreadableFolder(task.systemError, task.message),
                  result);
         } catch (const std::exception& error) {
             // No memory for this file's report, most likely: it is this file's failure, told in

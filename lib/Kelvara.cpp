@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include <dlfcn.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include "inspection/FileOutcome.h"
 #include "inspection/JsonReport.h"
@@ -26,7 +28,10 @@
 #include "policy/Policy.h"
 #include "facts/Findings.h"
 #include "platform/ByteSource.h"
+#include "platform/File.h"
 #include "platform/FileException.h"
+#include "platform/WebAddress.h"
+#include "platform/WebModule.h"
 #include "reader/AviRecords.h"
 #include "report/OpenAviFile.h"
 
@@ -237,6 +242,24 @@ const kelvara::facts::FileFacts* FactsOf(const kelvara_inspection* inspection) {
 
 const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// Addresses through kelvara-report's web module, which lies beside this library as installed
+// (KELVARA_WEB_MODULE_FROM_LIBDIR) or as built; loaded at the first address only.
+const kelvara::platform::RemoteSources& AddressSources() {
+    static const kelvara::platform::WebModuleSources sources({}, [] {
+        Dl_info self{};
+        std::string folder;
+        if (::dladdr(reinterpret_cast<void*>(&kelvara_inspect_address), &self) != 0 && self.dli_fname != nullptr) {
+            folder = self.dli_fname;
+            folder.erase(folder.rfind('/') + 1);
+        }
+        for (const char* relative : {KELVARA_WEB_MODULE_FROM_LIBDIR, KELVARA_WEB_MODULE_FROM_BUILT_LIBDIR}) {
+            if (::access((folder + relative).c_str(), F_OK) == 0) return folder + relative;
+        }
+        return folder + KELVARA_WEB_MODULE_FROM_LIBDIR;
+    }());
+    return sources;
+}
+
 }  // namespace
 
 extern "C" {
@@ -247,6 +270,47 @@ kelvara_inspection* kelvara_inspect_path(const char* path, unsigned flags) {
         if (auto refused = UnknownFlags(flags)) return std::move(*refused);
         return kelvara::inspection::InspectFile(name, (flags & KELVARA_FACTS) != 0);
     });
+}
+
+kelvara_inspection* kelvara_inspect_address(const char* address, unsigned flags) {
+    const char* name = address != nullptr ? address : "";
+    const std::string shown = kelvara::platform::MaskCredentials(name);
+    return Run(shown.c_str(), [&] {
+        if (auto refused = UnknownFlags(flags)) return std::move(*refused);
+        if (!kelvara::platform::IsWebAddress(name)) {
+            return CantOpen("not an s3://, http:// or https:// address (kelvara_inspect_path reads local files)");
+        }
+        const kelvara::platform::File::ScopedRemoteSources scope(&AddressSources());
+        return kelvara::inspection::InspectFile(name, (flags & KELVARA_FACTS) != 0);
+    });
+}
+
+int kelvara_list_address(const char* address, int (*visit)(void* context, const char* address), void* context,
+                         char* reason, std::size_t reason_size) {
+    const auto fail = [&](const std::string& why) {
+        if (reason != nullptr && reason_size > 0) {
+            const std::size_t length = std::min(why.size(), reason_size - 1);
+            std::memcpy(reason, why.data(), length);
+            reason[length] = '\0';
+        }
+        return -1;
+    };
+    if (address == nullptr || visit == nullptr) return fail("no address or no visitor");
+    if (!kelvara::platform::IsS3Address(address)) return fail("only s3:// addresses can be listed");
+    try {
+        const kelvara::platform::File::ScopedRemoteSources scope(&AddressSources());
+        const bool done = kelvara::platform::File::ListRemote(
+            address, [&](const std::string& found) { return visit(context, found.c_str()) != 0; });
+        return done ? 0 : 1;
+    } catch (const kelvara::platform::FileException& failure) {
+        return fail(failure.reason());
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    } catch (const std::exception& failure) {
+        return fail(failure.what());
+    } catch (...) {
+        return fail("the listing failed");
+    }
 }
 
 kelvara_inspection* kelvara_inspect_memory(const void* data, std::size_t size, unsigned flags) {

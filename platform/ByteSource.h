@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,6 +48,13 @@ public:
     virtual bool Handles(const std::string& name) const = 0;
     // The open source, or null with the cause in `error`.
     virtual std::unique_ptr<ByteSource> Open(const std::string& name, FileException& error) const = 0;
+    // Hands `visit` each file below a collection's address (s3://BUCKET/PREFIX/); false where
+    // `visit` stopped the walk. Throws FileException where the collection cannot be listed;
+    // sources that know no collections say so.
+    virtual bool List(const std::string& name, const std::function<bool(const std::string&)>& visit) const {
+        (void)visit;
+        throw FileException(FileException::Cause::ReadError, "these sources cannot list a collection", name);
+    }
 };
 
 }  // namespace kelvara::platform

@@ -22,6 +22,9 @@ constexpr std::uint64_t kMaxPosition = std::uint64_t{1} << 62;
 thread_local const ScopedPathAlias* currentAlias = nullptr;
 
 const RemoteSources* remoteSources = nullptr;
+thread_local const RemoteSources* threadRemoteSources = nullptr;
+
+const RemoteSources* SourcesInUse() { return threadRemoteSources != nullptr ? threadRemoteSources : remoteSources; }
 
 }  // namespace
 
@@ -42,6 +45,20 @@ const std::string& ScopedPathAlias::Resolve(const std::string& name) {
 }
 
 void File::SetRemoteSources(const RemoteSources* sources) noexcept { remoteSources = sources; }
+
+File::ScopedRemoteSources::ScopedRemoteSources(const RemoteSources* sources) noexcept : previous_(threadRemoteSources) {
+    threadRemoteSources = sources;
+}
+
+File::ScopedRemoteSources::~ScopedRemoteSources() { threadRemoteSources = previous_; }
+
+bool File::ListRemote(const std::string& name, const std::function<bool(const std::string&)>& visit) {
+    const RemoteSources* sources = SourcesInUse();
+    if (sources == nullptr || !sources->Handles(name)) {
+        throw FileException(FileException::Cause::ReadError, "this program reads no such address", name);
+    }
+    return sources->List(name, visit);
+}
 
 File::~File() = default;  // the source closes itself
 
@@ -66,8 +83,8 @@ bool File::Open(const char* fileName, std::uint32_t openFlags, FileException* er
     }
     FileException cause(FileException::Cause::OpenFailed, 0, shownName);
     std::unique_ptr<ByteSource> source;
-    if (remoteSources != nullptr && remoteSources->Handles(name)) {
-        source = remoteSources->Open(name, cause);
+    if (const RemoteSources* sources = SourcesInUse(); sources != nullptr && sources->Handles(name)) {
+        source = sources->Open(name, cause);
     } else {
         source = PosixSource::Open(ScopedPathAlias::Resolve(name), shownName, cause);
     }

@@ -87,6 +87,22 @@ public:
     // Installs the sources for names that are not local paths; null removes them. Call it
     // before any thread opens a file: the sources must outlive every File opened through them.
     static void SetRemoteSources(const RemoteSources* sources) noexcept;
+    // Lists a collection through the installed sources (RemoteSources::List); throws
+    // FileException where there are none or the listing failed.
+    static bool ListRemote(const std::string& name, const std::function<bool(const std::string&)>& visit);
+
+    // While it lives, the opens and listings of this thread alone use `sources` instead of the
+    // program's: for a library that reads addresses in some calls and never in others.
+    class ScopedRemoteSources {
+    public:
+        explicit ScopedRemoteSources(const RemoteSources* sources) noexcept;
+        ~ScopedRemoteSources();
+        ScopedRemoteSources(const ScopedRemoteSources&) = delete;
+        ScopedRemoteSources& operator=(const ScopedRemoteSources&) = delete;
+
+    private:
+        const RemoteSources* previous_;
+    };
 
 private:
     // Reads [at, at + count) from the source into `destination`; stops early at the end of the file.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include <curl/curl.h>
 
 #include "platform/AsciiCase.h"
+#include "platform/S3Access.h"
 #include "platform/WebAddress.h"
 
 namespace kelvara::platform {
@@ -108,19 +111,29 @@ std::string Seconds(std::chrono::milliseconds duration) {
     return std::to_string(count) + " ms";
 }
 
+// Of an error body, what is kept to read S3's error code from.
+constexpr std::size_t kMaxErrorBody = 16 * 1024;
+
 // A file at a web address. Bytes fetched are kept, so a read is sent to the server only where
 // it needs bytes that no earlier request brought.
 class HttpSource final : public ByteSource {
 public:
-    HttpSource(std::string address, const HttpOptions& options)
+    // `signer`: an S3 object's, null for a plain web address; `shownName` the address as given.
+    HttpSource(std::string address, const HttpOptions& options, const SigV4Signer* signer = nullptr,
+               std::string shownName = {})
         : address_(std::move(address)),
           secure_(StartsWithIgnoringCase(address_, "https://")),
-          shownName_(MaskCredentials(address_)),
+          shownName_(shownName.empty() ? MaskCredentials(address_) : std::move(shownName)),
           options_(options),
           deadline_(Clock::now() + options.totalTimeout),
-          handle_(TakeHandle()) {}
+          handle_(TakeHandle()),
+          signer_(signer),
+          s3_(signer != nullptr) {}
 
-    ~HttpSource() override { ReturnHandle(std::move(handle_)); }
+    ~HttpSource() override {
+        ReturnHandle(std::move(handle_));
+        curl_slist_free_all(headers_);
+    }
 
     // The first request: the file's start, and with it its size and whether the server
     // answers at all.
@@ -185,6 +198,7 @@ private:
         bool refused = false;       // we ended the transfer: the status is an error
         bool overBudget = false;    // we ended the transfer: it brought more than the file may cost
         Span kept;
+        std::string errorBody;      // S3's, for its error code
     };
 
     [[noreturn]] void Fail(const std::string& reason) const {
@@ -286,6 +300,11 @@ private:
         // Without them libcurl would write the body to standard output, past the budget.
         Set(CURLOPT_WRITEFUNCTION, "the byte budget", &HttpSource::OnBody);
         Set(CURLOPT_WRITEDATA, "the byte budget", &transfer);
+        if (signer_ != nullptr && !signer_->accessKeyId.empty()) {
+            curl_slist_free_all(headers_);
+            headers_ = nullptr;
+            if (!ApplySigV4(curl, *signer_, address_, headers_)) Fail("libcurl refused the request's signature (CURLOPT_AWS_SIGV4)");
+        }
         ++requests_;
         ++fetches_;
         const auto started = Clock::now();
@@ -299,7 +318,10 @@ private:
         if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && (transfer.cutOff || transfer.refused))) {
             Explain(result, errorText, Clock::now() - started);
         }
-        if (transfer.status >= 300 && transfer.status != 416) Fail(StatusText(transfer.status));
+        if (transfer.status >= 300 && transfer.status != 416) {
+            Fail(s3_ ? S3RefusalText(transfer.status, S3ErrorCode(transfer.errorBody), signer_->accessKeyId)
+                     : StatusText(transfer.status));
+        }
         Accept(transfer, at, length);
         if (HeldEnd(at) == at && (!size_ || at < *size_)) {
             Fail("the server sent no bytes at offset " + std::to_string(at));
@@ -435,12 +457,18 @@ private:
                 return source.Spend(transfer, length, length) ? length : 0;
             }
             if (transfer.status != 200 && transfer.status != 206) {
-                source.bytesFetched_ += length;
                 transfer.refused = true;
-                return 0;
+            } else {
+                transfer.bodyAt = transfer.status == 206 && transfer.range && transfer.range->first ? *transfer.range->first : 0;
+                transfer.kept.start = std::max(transfer.bodyAt, transfer.want);
             }
-            transfer.bodyAt = transfer.status == 206 && transfer.range && transfer.range->first ? *transfer.range->first : 0;
-            transfer.kept.start = std::max(transfer.bodyAt, transfer.want);
+        }
+        if (transfer.refused) {
+            // S3 says in the body which part it refused; a plain server's page says nothing.
+            source.bytesFetched_ += length;
+            if (!source.s3_ || transfer.errorBody.size() + length > kMaxErrorBody) return 0;
+            transfer.errorBody.append(data, length);
+            return length;
         }
         const std::uint64_t begin = transfer.bodyAt;
         const std::uint64_t end = begin + length;
@@ -480,6 +508,9 @@ private:
     HttpOptions options_;
     Clock::time_point deadline_;
     CurlHandle handle_;
+    const SigV4Signer* signer_;
+    bool s3_;
+    curl_slist* headers_ = nullptr;
     std::vector<Span> spans_;
     std::optional<std::uint64_t> size_;
     bool rangesIgnored_ = false;
@@ -493,16 +524,39 @@ private:
 
 void SetHttpTestSeams(HttpTestSeams seams) { testSeams = std::move(seams); }
 
-HttpSources::HttpSources(HttpOptions options) : options_(options) {
+struct S3Access {
+    S3Settings settings;
+    SigV4Signer signer;
+};
+
+HttpSources::HttpSources(HttpOptions options) : options_(options), s3_(std::make_unique<S3Access>()) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    s3_->settings = FindS3Settings([](const char* name) { return std::getenv(name); });
+    s3_->signer = {s3_->settings.accessKeyId, s3_->settings.secretAccessKey, s3_->settings.sessionToken,
+                   s3_->settings.region, "s3", testSeams.signingDate};
 }
+
+HttpSources::~HttpSources() = default;
 
 bool HttpSources::Handles(const std::string& name) const { return IsWebAddress(name); }
 
 std::unique_ptr<ByteSource> HttpSources::Open(const std::string& name, FileException& error) const {
-    auto source = std::make_unique<HttpSource>(name, options_);
+    std::unique_ptr<HttpSource> source;
     try {
+        if (IsS3Address(name)) {
+            const auto location = ParseS3Address(name);
+            if (!location) throw FileException(FileException::Cause::OpenFailed, "not an s3://BUCKET/KEY address", name);
+            if (location->key.empty() || location->key.back() == '/') {
+                throw FileException(FileException::Cause::OpenFailed, "a prefix, not an object (-r lists it)", name);
+            }
+            if (!s3_->settings.problem.empty()) {
+                throw FileException(FileException::Cause::OpenFailed, s3_->settings.problem, name);
+            }
+            source = std::make_unique<HttpSource>(S3ObjectUrl(s3_->settings, *location), options_, &s3_->signer, name);
+        } else {
+            source = std::make_unique<HttpSource>(name, options_);
+        }
         source->Start();
     } catch (const FileException& failure) {
         error = FileException(FileException::Cause::OpenFailed, failure.reason(), failure.fileName());
@@ -510,6 +564,111 @@ std::unique_ptr<ByteSource> HttpSources::Open(const std::string& name, FileExcep
         return nullptr;
     }
     return source;
+}
+
+namespace {
+
+// One page of a listing: its keys, each handed on as the parser meets it.
+struct ListPage {
+    S3ListParser parser;
+    std::uint64_t bytes = 0;
+    bool tooLong = false;
+    std::vector<std::string> keys;
+
+    ListPage() : parser([this](std::string key) { keys.push_back(std::move(key)); }) {}
+
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* context) {
+        auto& page = *static_cast<ListPage*>(context);
+        const std::size_t length = size * count;
+        page.bytes += length;
+        // A page of 1,000 keys is well under a megabyte; a server that sends more is not S3.
+        if (page.bytes > (std::uint64_t{64} << 20) || page.keys.size() > HttpSources::kListPageKeys) {
+            page.tooLong = true;
+            return 0;
+        }
+        page.parser.Feed(data, length, false);  // a problem is read once the page is in
+        return length;
+    }
+};
+
+}  // namespace
+
+bool HttpSources::List(const std::string& address, const std::function<bool(const std::string&)>& visit) const {
+    const auto fail = [&](const std::string& reason) {
+        throw FileException(FileException::Cause::ReadError, "cannot list the objects: " + reason, address);
+    };
+    const auto location = ParseS3Address(address);
+    if (!location) fail("not an s3://BUCKET/PREFIX address");
+    if (!s3_->settings.problem.empty()) fail(s3_->settings.problem);
+    const bool oneKeyOrFolder = !location->key.empty() && location->key.back() != '/';
+    const std::string prefix = oneKeyOrFolder ? location->key + "/" : location->key;
+    const std::string base = "s3://" + location->bucket + "/";
+
+    // One handle for every page: pages are fetched one after another, each on a thread of its own.
+    CurlHandle handle(curl_easy_init());
+    if (!handle) fail("libcurl could not make a transfer handle");
+    struct Fetched {
+        std::vector<std::string> keys;
+        std::string nextToken;
+    };
+    const auto fetch = [&](const std::string& token) {
+        ListPage page;
+        curl_slist* headers = nullptr;
+        const std::string url = S3ListUrl(s3_->settings, location->bucket, prefix, token, kListPageKeys);
+        CURL* curl = handle.get();
+        curl_easy_reset(curl);
+        char errorText[CURL_ERROR_SIZE] = {};
+        const char* protocols = StartsWithIgnoringCase(url, "https://") ? "https" : "http,https";
+        bool set = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count())) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count())) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_USERAGENT, "kelvara/" KELVARA_VERSION) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &ListPage::OnBody) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &page) == CURLE_OK;
+        if (set && !testSeams.trustedCertificates.empty()) {
+            set = curl_easy_setopt(curl, CURLOPT_CAINFO, testSeams.trustedCertificates.c_str()) == CURLE_OK;
+        }
+        if (set && s3_->settings.Signs()) set = ApplySigV4(curl, s3_->signer, url, headers);
+        const CURLcode result = set ? curl_easy_perform(curl) : CURLE_FAILED_INIT;
+        curl_slist_free_all(headers);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if (page.tooLong) fail("the server sent a page longer than any S3 listing");
+        if (!set) fail("libcurl refused an option");
+        if (result != CURLE_OK) {
+            fail(std::string("the transfer failed (") + (errorText[0] != '\0' ? errorText : curl_easy_strerror(result)) + ")");
+        }
+        page.parser.Feed(nullptr, 0, true);
+        if (status != 200) fail(S3RefusalText(status, page.parser.errorCode, s3_->settings.accessKeyId));
+        if (!page.parser.Problem().empty()) fail(page.parser.Problem());
+        Fetched fetched{std::move(page.keys), {}};
+        if (page.parser.truncated) {
+            fetched.nextToken = page.parser.nextToken;
+            if (fetched.nextToken.empty()) fail("a page says more follow, and not where");
+        }
+        return fetched;
+    };
+    // The next page is on its way while this one's objects are inspected: at most two are held.
+    std::future<Fetched> next = std::async(std::launch::async, fetch, std::string());
+    std::uint64_t listed = 0;
+    for (;;) {
+        Fetched page = next.get();
+        if (!page.nextToken.empty()) next = std::async(std::launch::async, fetch, page.nextToken);
+        listed += page.keys.size();
+        for (const std::string& key : page.keys) {
+            if (key.size() >= 4 && StartsWithIgnoringCase(std::string_view(key).substr(key.size() - 4), ".avi")) {
+                if (!visit(base + key)) return false;  // the page on its way is waited for, then dropped
+            }
+        }
+        if (page.nextToken.empty()) break;
+    }
+    if (oneKeyOrFolder && listed == 0) return visit(address);
+    return true;
 }
 
 }  // namespace kelvara::platform

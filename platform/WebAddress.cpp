@@ -60,8 +60,10 @@ void MaskParameters(std::string_view parameters, std::string& out) {
 }  // namespace
 
 bool IsWebAddress(std::string_view name) {
-    return StartsWithIgnoringCase(name, "http://") || StartsWithIgnoringCase(name, "https://");
+    return StartsWithIgnoringCase(name, "http://") || StartsWithIgnoringCase(name, "https://") || IsS3Address(name);
 }
+
+bool IsS3Address(std::string_view name) { return StartsWithIgnoringCase(name, "s3://"); }
 
 std::string_view HostOf(std::string_view address) {
     if (!IsWebAddress(address)) return {};
@@ -78,7 +80,8 @@ std::string_view HostOf(std::string_view address) {
 }
 
 std::string MaskCredentials(std::string_view address) {
-    if (!IsWebAddress(address)) return std::string(address);
+    // An s3:// address holds no secret (they come from the environment), and its key may hold '@'.
+    if (!IsWebAddress(address) || IsS3Address(address)) return std::string(address);
     const std::size_t authority = address.find("://") + 3;
     std::string masked(address.substr(0, authority));
     std::string_view rest = address.substr(authority);

@@ -5,9 +5,12 @@
 
 namespace kelvara::platform {
 
-// Whether `name` is an http:// or https:// address (the scheme in any letter case), rather
-// than a local path.
+// Whether `name` is an http://, https:// or s3:// address (the scheme in any letter case),
+// rather than a local path.
 bool IsWebAddress(std::string_view name);
+
+// Whether `name` is an s3://BUCKET/KEY address (the scheme in any letter case).
+bool IsS3Address(std::string_view name);
 
 // The host of a web address, without user information and port; empty when there is none
 // ("http:///a.avi", "http://user@:80/a.avi").

@@ -1,5 +1,6 @@
 #include "platform/WebModule.h"
 
+#include <exception>
 #include <new>
 #include <span>
 #include <utility>
@@ -90,6 +91,30 @@ std::unique_ptr<ByteSource> WebModuleSources::Open(const std::string& name, File
         return nullptr;
     }
     return std::make_unique<WebModuleFile>(*functions_, file, name);
+}
+
+bool WebModuleSources::List(const std::string& name, const std::function<bool(const std::string&)>& visit) const {
+    std::call_once(loaded_, [this] { Load(); });
+    if (sources_ == nullptr) throw FileException(FileException::Cause::ReadError, problem_, name);
+    // `visit` runs on this side; what it throws waits here while the module unwinds its own frames.
+    struct Context {
+        const std::function<bool(const std::string&)>* visit;
+        std::exception_ptr thrown;
+    } context{&visit, nullptr};
+    const auto call = [](void* data, const char* address) -> int {
+        auto& context = *static_cast<Context*>(data);
+        try {
+            return (*context.visit)(address) ? 1 : 0;
+        } catch (...) {
+            context.thrown = std::current_exception();
+            return 0;
+        }
+    };
+    KelvaraWebError failure{};
+    const int result = functions_->list(sources_, name.c_str(), call, &context, &failure);
+    if (context.thrown) std::rethrow_exception(context.thrown);
+    if (result < 0) throw ErrorFrom(failure, name);
+    return result == 0;
 }
 
 void WebModuleSources::Load() const {

@@ -24,6 +24,7 @@ public:
 
     bool Handles(const std::string& name) const override;
     std::unique_ptr<ByteSource> Open(const std::string& name, FileException& error) const override;
+    bool List(const std::string& name, const std::function<bool(const std::string&)>& visit) const override;
 
     // The module's place as configured: relative to the program's folder.
     static std::string DefaultModulePath();

@@ -110,9 +110,18 @@ void Release(KelvaraWebFile* file) noexcept { delete file; }
 
 void FreeSources(KelvaraWebSources* sources) noexcept { delete sources; }
 
+int List(const KelvaraWebSources* sources, const char* address, int (*visit)(void* context, const char* address),
+         void* context, KelvaraWebError* error) noexcept {
+    bool stopped = false;
+    const int result = Guarded(error, [&] {
+        stopped = !sources->sources.List(address, [&](const std::string& found) { return visit(context, found.c_str()) != 0; });
+    });
+    return result != 0 ? -1 : stopped ? 1 : 0;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const KelvaraWebFunctions kelvara_web_module = {
     {KELVARA_WEB_MODULE_ABI, sizeof(KelvaraWebFunctions), KELVARA_VERSION},
-    &MakeSources, &Open, &ReadAt, &Size, &ExpectReadsBelow, &Counters, &Close, &Release, &FreeSources,
+    &MakeSources, &Open, &ReadAt, &Size, &ExpectReadsBelow, &Counters, &Close, &Release, &FreeSources, &List,
 };

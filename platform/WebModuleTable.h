@@ -52,11 +52,15 @@ typedef struct KelvaraWebFunctions {
     void (*release)(KelvaraWebFile* file);
     // Frees what makeSources made.
     void (*freeSources)(KelvaraWebSources* sources);
+    // Hands `visit` the address of each file below an s3://BUCKET/PREFIX address, page by page:
+    // 0 when all were handed, 1 where `visit` returned 0 to stop, -1 on failure.
+    int (*list)(const KelvaraWebSources* sources, const char* address, int (*visit)(void* context, const char* address),
+                void* context, KelvaraWebError* error);
 } KelvaraWebFunctions;
 
 // The module's one export, and its layout's number.
 #define KELVARA_WEB_MODULE_SYMBOL "kelvara_web_module"
-#define KELVARA_WEB_MODULE_ABI 4
+#define KELVARA_WEB_MODULE_ABI 5
 
 #ifdef __cplusplus
 }

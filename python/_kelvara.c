@@ -374,13 +374,57 @@ static PyObject *inspect_path(PyObject *self, PyObject *args) {
     return take_inspection(inspection);
 }
 
+/* What list_address's visitor needs: the Python callable, and the first exception it raised. */
+typedef struct {
+    PyObject *visit;
+    int failed;
+} listing;
+
+static int visit_address(void *context, const char *address) {
+    listing *state = context;
+    PyGILState_STATE gil = PyGILState_Ensure();
+    int go_on = 0;
+    PyObject *result = PyObject_CallFunction(state->visit, "s", address);
+    if (result == NULL) {
+        state->failed = 1;
+    } else {
+        go_on = PyObject_IsTrue(result);
+        if (go_on < 0) {
+            state->failed = 1;
+            go_on = 0;
+        }
+        Py_DECREF(result);
+    }
+    PyGILState_Release(gil);
+    return go_on;
+}
+
+/* Lists an s3:// prefix page by page without the GIL, taking it back for each address. */
+static PyObject *list_address(PyObject *self, PyObject *args) {
+    (void)self;
+    const char *address = NULL;
+    listing state = {NULL, 0};
+    if (!PyArg_ParseTuple(args, "sO", &address, &state.visit)) return NULL;
+    char reason[1024] = "";
+    int result;
+    Py_BEGIN_ALLOW_THREADS
+    result = kelvara_list_address(address, visit_address, &state, reason, sizeof reason);
+    Py_END_ALLOW_THREADS
+    if (state.failed) return NULL;
+    if (result < 0) return PyErr_Format(PyExc_OSError, "%s: %s", address, reason);
+    Py_RETURN_NONE;
+}
+
 /* Many paths in one call: the GIL is released once for all their walks, so that threads that
- * each take a batch spend their time walking, not handing the GIL about. */
+ * each take a batch spend their time walking, not handing the GIL about. With `addresses` true
+ * they are s3:// or http(s):// addresses, read through kelvara_inspect_address. */
 static PyObject *inspect_paths(PyObject *self, PyObject *args) {
     (void)self;
     PyObject *sequence = NULL;
     unsigned flags = 0;
-    if (!PyArg_ParseTuple(args, "OI", &sequence, &flags)) return NULL;
+    int addresses = 0;
+    if (!PyArg_ParseTuple(args, "OI|p", &sequence, &flags, &addresses)) return NULL;
+    kelvara_inspection *(*inspect)(const char *, unsigned) = addresses ? kelvara_inspect_address : kelvara_inspect_path;
     PyObject *items = PySequence_Fast(sequence, "inspect_paths needs a sequence of paths");
     if (items == NULL) return NULL;
     const Py_ssize_t count = PySequence_Fast_GET_SIZE(items);
@@ -395,7 +439,7 @@ static PyObject *inspect_paths(PyObject *self, PyObject *args) {
         if (!PyUnicode_FSConverter(PySequence_Fast_GET_ITEM(items, i), &names[i])) goto done;
     }
     Py_BEGIN_ALLOW_THREADS
-    for (Py_ssize_t i = 0; i < count; ++i) inspections[i] = kelvara_inspect_path(PyBytes_AS_STRING(names[i]), flags);
+    for (Py_ssize_t i = 0; i < count; ++i) inspections[i] = inspect(PyBytes_AS_STRING(names[i]), flags);
     Py_END_ALLOW_THREADS
     results = PyList_New(count);
     for (Py_ssize_t i = 0; i < count; ++i) {
@@ -673,7 +717,10 @@ static PyObject *version(PyObject *self, PyObject *unused) {
 
 static PyMethodDef methods[] = {
     {"inspect_path", inspect_path, METH_VARARGS, "inspect_path(path, flags) -> Inspection"},
-    {"inspect_paths", inspect_paths, METH_VARARGS, "inspect_paths(paths, flags) -> a list of Inspection"},
+    {"inspect_paths", inspect_paths, METH_VARARGS,
+     "inspect_paths(paths, flags, addresses=False) -> a list of Inspection"},
+    {"list_address", list_address, METH_VARARGS,
+     "list_address(prefix, visit) -> None; visit(address) for each object, until it returns False"},
     {"inspect_buffer", inspect_buffer, METH_VARARGS, "inspect_buffer(data, flags) -> Inspection"},
     {"inspect_file", inspect_file, METH_VARARGS,
      "inspect_file(file, size, use_readinto, flags, head, cap, raise_errors) -> (Inspection, error)"},

@@ -33,6 +33,8 @@ bash scripts/build.sh build
 # The bare Debian 12 the package test installs into: made once, from the Debian mirror, here
 # rather than in the test, so that no test reaches beyond this machine. Its failure fails that test.
 bash scripts/bare-debian.sh "$PWD/build/bare-debian12" build || echo "bare Debian 12: not made"
+# The local S3 store of the S3 tests, from the npm registry; its absence fails those tests.
+bash scripts/s3rver.sh build || echo "s3rver: not installed"
 status=0
 run_ctest build normal || status=1
 
@@ -44,6 +46,7 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0
 # What GLib, GStreamer, APT and the windowing system keep until the process ends is theirs.
 export LSAN_OPTIONS=suppressions=$PWD/tests/gui/lsan-system.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+bash scripts/s3rver.sh build-asan || echo "s3rver: not installed"
 run_ctest build-asan sanitizers || status=1
 
 echo "tests: $passed passed, $failed failed"

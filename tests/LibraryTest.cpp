@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "samples/AviBuilder.h"
+#include "tests/S3Store.h"
 #include "tests/TempFile.h"
 
 namespace {
@@ -118,6 +119,61 @@ struct Fixtures {
                 {"/dev/zero", KELVARA_CANT_OPEN}};
     }
 };
+
+// s3:// and http(s):// addresses through kelvara_inspect_address, answering as the file's local
+// copy does; kelvara_inspect_path never reaches the network; a prefix lists page by page.
+TEST(LibraryTest, AddressesAnswerAsTheirLocalCopyAndPathsStayLocal) {
+    kelvara::testing::ForgetProxies();
+    kelvara::testing::ScratchDir upload;
+    std::filesystem::create_directories(upload.path() / "clips");
+    const std::string local = (upload.path() / "clips/a.avi").string();
+    kelvara::samples::WriteFile(local, kelvara::samples::TwoStreamExampleAvi());
+    kelvara::samples::WriteFile((upload.path() / "clips/b.AVI").string(), kelvara::samples::TwoStreamExampleAvi());
+    kelvara::samples::WriteFile((upload.path() / "clips/notes.txt").string(), {1, 2, 3});
+    kelvara::testing::S3Store store(upload.path());
+    ::setenv("HOME", upload.path().c_str(), 1);
+    ::setenv("AWS_ENDPOINT_URL", store.Endpoint().c_str(), 1);
+    ::setenv("AWS_ACCESS_KEY_ID", kelvara::testing::S3Store::kKeyId, 1);
+    ::setenv("AWS_SECRET_ACCESS_KEY", kelvara::testing::S3Store::kSecret, 1);
+
+    const Inspection copy(kelvara_inspect_path(local.c_str(), KELVARA_FACTS));
+    ASSERT_EQ(copy.outcome(), KELVARA_OK);
+    for (const std::string& address : {std::string("s3://media/clips/a.avi"), store.Backend() + "/media/clips/a.avi"}) {
+        SCOPED_TRACE(address);
+        const Inspection remote(kelvara_inspect_address(address.c_str(), KELVARA_FACTS));
+        ASSERT_EQ(remote.outcome(), KELVARA_OK) << remote.reason().value_or("");
+        EXPECT_EQ(remote.report(), copy.report());
+        std::string expected = copy.json();
+        expected.replace(expected.find(local), local.size(), address);
+        EXPECT_EQ(remote.json(), expected);
+        EXPECT_EQ(std::string(kelvara_path(remote.handle.get())), address);
+        // The path function reads only local files: the address is a name that no folder has.
+        const Inspection asPath(kelvara_inspect_path(address.c_str(), 0));
+        EXPECT_EQ(asPath.outcome(), KELVARA_CANT_OPEN);
+        EXPECT_EQ(asPath.reason(), "No such file or directory");
+    }
+    const Inspection missing(kelvara_inspect_address("s3://media/clips/none.avi", 0));
+    EXPECT_EQ(missing.outcome(), KELVARA_CANT_OPEN);
+    EXPECT_NE(missing.reason().value_or("").find("NoSuchKey"), std::string::npos);
+    const Inspection notAnAddress(kelvara_inspect_address(local.c_str(), 0));
+    EXPECT_EQ(notAnAddress.outcome(), KELVARA_CANT_OPEN);
+    EXPECT_NE(notAnAddress.reason().value_or("").find("kelvara_inspect_path"), std::string::npos);
+
+    std::vector<std::string> listed;
+    const auto collect = [](void* context, const char* address) {
+        static_cast<std::vector<std::string>*>(context)->push_back(address);
+        return static_cast<int>(static_cast<std::vector<std::string>*>(context)->size() < 5);
+    };
+    char reason[256] = "";
+    EXPECT_EQ(kelvara_list_address("s3://media/clips/", collect, &listed, reason, sizeof reason), 0) << reason;
+    EXPECT_EQ(listed, (std::vector<std::string>{"s3://media/clips/a.avi", "s3://media/clips/b.AVI"}));
+    listed.assign(4, "");
+    EXPECT_EQ(kelvara_list_address("s3://media/clips/", collect, &listed, reason, sizeof reason), 1);
+    EXPECT_EQ(kelvara_list_address("s3://nosuchbucket/", collect, &listed, reason, sizeof reason), -1);
+    EXPECT_NE(std::string(reason).find("NoSuchBucket"), std::string::npos) << reason;
+    EXPECT_EQ(kelvara_list_address(local.c_str(), collect, &listed, reason, 4), -1);
+    EXPECT_EQ(std::strlen(reason), 3u);
+}
 
 // What kelvara-report says for one path, to the byte: status, the text report and --json.
 TEST(LibraryTest, EveryOutcomeIsAValueAndEveryAnswerIsTheTools) {

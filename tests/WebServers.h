@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -352,6 +353,12 @@ public:
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    std::uint16_t Port() const { return port_; }
+    // Each request's line and headers, in the order they came.
+    std::vector<std::string> Requests() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return requests_;
+    }
 
 private:
     void Serve() {
@@ -365,6 +372,10 @@ private:
                 if (got <= 0) break;
                 request.append(buffer, static_cast<std::size_t>(got));
             }
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                requests_.push_back(request);
+            }
             const std::string& answer = answers_[std::min(served_++, answers_.size() - 1)];
             std::size_t sent = 0;
             while (sent < answer.size()) {
@@ -377,6 +388,8 @@ private:
     }
 
     std::vector<std::string> answers_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
     std::size_t served_ = 0;
     std::uint16_t port_ = 0;
     int socket_;

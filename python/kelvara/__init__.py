@@ -17,12 +17,14 @@ import enum as _enum
 import io as _io
 import json as _json
 import os as _os
+import queue as _queue
 import stat as _stat
+import threading as _threading
 
 from . import _kelvara
 
-__all__ = ["Finding", "Inspection", "Outcome", "Policy", "PolicyFailure", "PolicyResult", "Stream", "inspect", "scan",
-           "table", "to_pandas", "__version__"]
+__all__ = ["Finding", "Inspection", "Outcome", "Policy", "PolicyFailure", "PolicyResult", "Stream", "inspect",
+           "list_objects", "scan", "table", "to_pandas", "__version__"]
 
 __version__ = _kelvara.version()
 
@@ -141,6 +143,71 @@ def _is_path(source):
     return isinstance(source, (str, bytes, _os.PathLike))
 
 
+def _is_address(source):
+    """An s3://, http:// or https:// address (as str), read through the network, not the disk."""
+    return isinstance(source, str) and source[:8].lower().startswith(("s3://", "http://", "https://"))
+
+
+def _is_prefix(source):
+    """An s3:// address that names a folder of keys: it ends in "/", or names the bucket alone."""
+    return _is_address(source) and source[:5].lower() == "s3://" and (source.endswith("/") or "/" not in source[5:])
+
+
+# Addresses handed from the listing's thread to the scan: about two pages.
+_LISTED_AHEAD = 2000
+
+
+def list_objects(prefix):
+    """The addresses of the objects below an s3://BUCKET/PREFIX/ whose keys end in ".avi" (in any
+    letter case), as an iterator: the prefix is listed page by page (1,000 keys a request) on a
+    thread of its own while the addresses are taken, so a listing of millions of keys is never
+    held whole. A prefix without its closing "/" that has nothing below it is the one key it
+    names. Credentials, region and endpoint come as for the AWS command line. A listing that
+    fails raises OSError with S3's reason (AccessDenied, NoSuchBucket, ...).
+    """
+    if not isinstance(prefix, str) or prefix[:5].lower() != "s3://":
+        raise ValueError(f"list_objects needs an s3:// address, not {prefix!r}")
+    found = _queue.Queue(_LISTED_AHEAD)
+    stop = _threading.Event()
+    end = object()
+
+    def visit(address):
+        while not stop.is_set():
+            try:
+                found.put(address, timeout=0.1)
+                return True
+            except _queue.Full:
+                continue
+        return False
+
+    def run():
+        try:
+            _kelvara.list_address(prefix, visit)
+            outcome = end
+        except BaseException as error:  # noqa: BLE001 (handed to the reader)
+            outcome = error
+        while not stop.is_set():
+            try:
+                found.put(outcome, timeout=0.1)
+                return
+            except _queue.Full:
+                continue
+
+    lister = _threading.Thread(target=run, name="kelvara-list", daemon=True)
+    lister.start()
+    try:
+        while True:
+            item = found.get()
+            if item is end:
+                return
+            if isinstance(item, BaseException):
+                raise item
+            yield item
+    finally:
+        stop.set()
+        lister.join()
+
+
 def _is_data(source):
     if isinstance(source, (str, bytes)):
         return False
@@ -230,6 +297,8 @@ def _inspect(source, facts=True, size=None, raise_errors=True):
     flags = _kelvara.FACTS if facts else 0
     if size is not None and (not isinstance(size, int) or size < 0):
         raise ValueError(f"size must be a whole number of bytes, not {size!r}")
+    if _is_address(source):
+        return _kelvara.inspect_paths([source], flags, True)[0], None
     if _is_path(source):
         return _kelvara.inspect_path(source, flags), None
     if isinstance(source, _io.TextIOBase):
@@ -255,6 +324,9 @@ def inspect(source, facts=True, size=None):
 
     source is one of:
       - a path: str, bytes or an os.PathLike object; the GIL is released while it is read;
+      - an address, as str: s3://BUCKET/KEY (signed with the credentials the AWS command line
+        would use, or unsigned where there are none) or http(s)://; one ranged request in the
+        common case, under the same byte budget as kelvara-report;
       - data in memory: any other bytes-like object (bytearray, memoryview, mmap, ...);
         wrap bytes in memoryview() to have them taken as data, not as a path; the GIL is
         released while it is walked;
@@ -330,12 +402,23 @@ class _Folder(_Unreadable):
 
 def _sources(sources):
     """Each single source that `sources` stands for; a folder alone walked at once, a folder
-    among many found by its answer (so that a list of files costs no extra look at each)."""
+    among many found by its answer (so that a list of files costs no extra look at each); an
+    s3:// prefix listed in its place."""
+    if _is_prefix(sources):
+        return list_objects(sources)
     if _is_path(sources) or _is_data(sources) or _is_file_object(sources):
-        if _is_path(sources) and _os.path.isdir(sources):
+        if not _is_address(sources) and _is_path(sources) and _os.path.isdir(sources):
             return _paths(_os.fspath(sources))
         return iter((sources,))
-    return iter(sources)
+    return _expanded(sources)
+
+
+def _expanded(sources):
+    for source in sources:
+        if _is_prefix(source):
+            yield from list_objects(source)
+        else:
+            yield source
 
 
 def _jobs(jobs):
@@ -358,10 +441,9 @@ def _inspect_batch(batch, facts):
     flags = _kelvara.FACTS if facts else 0
     answers = []
     paths = []
-    for source in batch + [None]:
-        if isinstance(source, _Unreadable) or (source is not None and _is_path(source)):
-            paths.append(source)
-            continue
+    addresses = []
+
+    def flush_paths():
         if paths:
             # Consecutive paths walk together, with the GIL released once.
             names = [p.path if isinstance(p, _Unreadable) else p for p in paths]
@@ -370,13 +452,31 @@ def _inspect_batch(batch, facts):
                 if answer.outcome is Outcome.CANT_OPEN and not isinstance(path, _Unreadable) and _os.path.isdir(path):
                     answer = _Folder(path)
                 answers.append(answer)
-            paths = []
-        if source is not None:
+            paths.clear()
+
+    def flush_addresses():
+        if addresses:
+            # The same for addresses: the GIL is free while the requests wait on the network.
+            answers.extend(_kelvara.inspect_paths(addresses, flags, True))
+            addresses.clear()
+
+    for source in batch:
+        if _is_address(source):
+            flush_paths()
+            addresses.append(source)
+        elif isinstance(source, _Unreadable) or _is_path(source):
+            flush_addresses()
+            paths.append(source)
+        else:
+            flush_paths()
+            flush_addresses()
             # A file object that raises is this file's read error, not the end of the scan.
             inspection, error = _inspect(source, facts, raise_errors=False)
             if error is not None:
                 inspection._error = error
             answers.append(inspection)
+    flush_paths()
+    flush_addresses()
     return answers
 
 
@@ -460,7 +560,9 @@ def scan(sources, jobs=None, facts=True, policy=None):
     """Inspect many files; an iterator of Inspections in the order of the input.
 
     sources is a path, a folder (walked for *.avi files in any case, into sub-folders, as
-    kelvara-report -r walks it), a bytes-like object or a file object, or an iterable of these.
+    kelvara-report -r walks it), an address (s3://BUCKET/KEY, http(s)://), an s3:// prefix that
+    ends in "/" (listed as list_objects() lists it), a bytes-like object or a file object, or an
+    iterable of these.
     jobs threads inspect at once (None: one per processor); the GIL is released while a file is
     walked. Only a few dozen files per thread are ever in flight, so a folder of millions of files
     is answered as it is walked. A file that fails, a file object that raises included, is an

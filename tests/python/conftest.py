@@ -5,6 +5,8 @@ ctest passes KELVARA_REPORT and KELVARA_MAKE_SAMPLE, and puts the built module o
 
 import json
 import os
+import pathlib
+import shutil
 import subprocess
 
 import pytest
@@ -62,3 +64,33 @@ def outcome_files(samples, tmp_path_factory):
         "CORRUPTED": str(folder / "cut.avi"),
         "READ_ERROR": str(folder / "seek.avi"),
     }
+
+
+@pytest.fixture(scope="session")
+def s3_store(samples, tmp_path_factory):
+    """s3rver behind the tests' signature check (tests/s3/S3TestServer.py), its bucket "media"
+    holding the samples under clips/; the environment pointed at it with its keys."""
+    upload = tmp_path_factory.mktemp("upload")
+    (upload / "clips").mkdir()
+    for name, path in samples.items():
+        shutil.copy(path, upload / "clips" / name)
+    (upload / "clips" / "notes.txt").write_text("not a video\n")
+    data = tmp_path_factory.mktemp("store")
+    server = subprocess.Popen(
+        ["/usr/bin/python3", str(pathlib.Path(__file__).parent.parent / "s3" / "S3TestServer.py"),
+         os.environ["KELVARA_S3RVER"], str(data), "media", str(upload), "--key", "S3RVER:S3RVER"],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    ready = server.stdout.readline().split()
+    assert ready[:1] == ["ready"], (data / "s3rver.log").read_text()
+    settings = {"AWS_ENDPOINT_URL": f"http://127.0.0.1:{ready[1]}", "AWS_ACCESS_KEY_ID": "S3RVER",
+                "AWS_SECRET_ACCESS_KEY": "S3RVER", "HOME": str(upload)}
+    saved = {name: os.environ.get(name) for name in settings}
+    os.environ.update(settings)
+    yield f"http://127.0.0.1:{ready[2]}"
+    for name, value in saved.items():
+        if value is None:
+            os.environ.pop(name, None)
+        else:
+            os.environ[name] = value
+    server.stdin.close()
+    server.wait()

@@ -81,3 +81,15 @@ def test_the_readme_example_writes_what_kelvara_report_writes(file_list, tmp_pat
     bag_files = sorted(name for name in os.listdir(folder) if name.startswith("bag-"))
     assert bag_files  # written by the partitions, one file each
     assert sorted_lines(bag_files) == expected
+
+
+def test_the_readme_s3_example_writes_what_kelvara_report_writes(s3_store, tmp_path):
+    run = run_report("--json-lines", "-r", "s3://media/clips/")
+    assert run.returncode == 0, run.stderr
+    expected = [json.loads(line) for line in run.stdout.decode().splitlines()]
+    assert len(expected) == 5
+    (tmp_path / "scan.py").write_text(readme_block("dask-s3-example"))
+    done = subprocess.run([sys.executable, "scan.py"], cwd=tmp_path, capture_output=True, text=True, timeout=240)
+    assert done.returncode == 0, done.stderr
+    text = (tmp_path / "s3-scan.jsonl").read_text()
+    assert [json.loads(line) for line in text.splitlines()] == expected

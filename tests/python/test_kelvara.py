@@ -586,3 +586,34 @@ def test_a_policy_gives_kelvara_reports_verdict(samples, outcome_files, tmp_path
     broken.write_text('name = "x"\n[[rule]]\nname = "r"\napplies = "video"\nfield = "format.idd"\nequals = 1\n')
     with pytest.raises(ValueError, match=r"broken\.toml:5: rule 'r': unknown field 'format\.idd'"):
         kelvara.Policy.load(broken)
+
+
+def test_addresses_answer_as_their_local_copies(samples, s3_store):
+    for name, path in samples.items():
+        local = kelvara.inspect(path)
+        for address in (f"s3://media/clips/{name}", f"{s3_store}/media/clips/{name}"):
+            remote = kelvara.inspect(address)
+            assert remote.outcome is kelvara.Outcome.OK, remote.reason
+            assert remote.path == address
+            assert remote.report == local.report
+            assert remote.json == local.json.replace(json.dumps(path)[1:-1], address)
+    missing = kelvara.inspect("s3://media/clips/none.avi")
+    assert missing.outcome is kelvara.Outcome.CANT_OPEN
+    assert "NoSuchKey" in missing.reason
+
+
+def test_scan_lists_an_s3_prefix_and_mixes_addresses_with_paths(samples, s3_store):
+    listed = list(kelvara.list_objects("s3://media/clips/"))
+    assert listed == [f"s3://media/clips/{name}" for name in sorted(samples)]
+    answers = list(kelvara.scan("s3://media/clips/", jobs=4))
+    assert [a.path for a in answers] == listed
+    assert all(a.outcome is kelvara.Outcome.OK for a in answers)
+    two = samples["two.avi"]
+    mixed = list(kelvara.scan([two, "s3://media/clips/", "s3://media/clips/one.avi", two], jobs=2))
+    assert [a.path for a in mixed] == [two, *listed, "s3://media/clips/one.avi", two]
+    # Taking a few and leaving stops the listing's thread.
+    taken = kelvara.list_objects("s3://media/clips/")
+    assert next(taken) == listed[0]
+    taken.close()
+    with pytest.raises(OSError, match="NoSuchBucket"):
+        list(kelvara.list_objects("s3://nosuchbucket/"))
