@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -258,9 +260,17 @@ double BestSeconds(const std::function<ToolRun()>& run, int runs) {
     return best;
 }
 
+// Timings assert only when asked for: under sanitizers, or beside other tests on two cores, a
+// run measures the machine rather than the program.
+bool SpeedRunsWanted() {
+    const char* wanted = std::getenv("KELVARA_SPEED_TESTS");
+    return wanted != nullptr && std::string_view(wanted) == "1";
+}
+
 // Signing costs no round trip: the same objects signed as s3:// addresses take no longer than as
 // plain http:// addresses to the same server.
 TEST_F(S3CliTest, SpeedSignedObjectsCostWhatPlainAddressesCost) {
+    if (!SpeedRunsWanted()) GTEST_SKIP() << "timings only where KELVARA_SPEED_TESTS=1: a busy machine bends them";
     std::ofstream http(upload_->path() / "http.txt");
     std::ofstream s3(upload_->path() / "s3.txt");
     for (int i = 0; i < 1000; ++i) {
@@ -287,6 +297,7 @@ TEST_F(S3CliTest, SpeedSignedObjectsCostWhatPlainAddressesCost) {
 // Behind a store that waits 30 ms before every answer, the workers wait on the network side by
 // side: -j 32 takes at most a tenth of -j 1.
 TEST_F(S3CliTest, SpeedWorkersOverlapAStoresLatency) {
+    if (!SpeedRunsWanted()) GTEST_SKIP() << "timings only where KELVARA_SPEED_TESTS=1: a busy machine bends them";
     S3Store slow(upload_->path(), 30);
     const std::vector<std::string> environment{"AWS_ENDPOINT_URL=" + slow.Endpoint(), "AWS_ACCESS_KEY_ID=" + kKeyId,
                                                "AWS_SECRET_ACCESS_KEY=" + kSecret};
