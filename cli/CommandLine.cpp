@@ -289,8 +289,8 @@ std::string HelpText() {
         "                         is byte for byte what one job writes\n"
         "      --progress       keep a progress line on standard error, if a terminal\n"
         "      --connect-timeout=SECONDS  for a FILE at a web address (http://,\n"
-        "                         https://), wait at most this long for the connection\n"
-        "                         (default 10)\n"
+        "                         https://) or in object storage (s3://BUCKET/KEY), wait\n"
+        "                         at most this long for the connection (default 10)\n"
         "      --timeout=SECONDS  for a FILE at a web address, give up on it after this\n"
         "                         long in all (default 30)\n"
         "      --policy=FILE    check every file against the rules in FILE (TOML); the\n"
@@ -318,6 +318,7 @@ std::string HelpText() {
         "Examples:\n"
         "  kelvara-report clip.avi                 the report of one file\n"
         "  kelvara-report -r --json-lines /share   one JSON line per *.avi below /share\n"
+
         "\n"
         "The manual page kelvara-report(1) gives the JSON keys, the findings, and how\n"
         "files on web servers and file lists are read.\n";
