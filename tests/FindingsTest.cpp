@@ -83,6 +83,13 @@ std::vector<std::string> CodesOf(const Bytes& bytes) {
     return codes;
 }
 
+// A video stream whose bitmap header's compression is `compression`, under the handler `handler`.
+Bytes VideoOver(std::string_view handler, const char (&compression)[5]) {
+    Bytes bytes = Avi({CleanVideo(handler)});
+    std::copy_n(compression, 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
+    return bytes;
+}
+
 struct FindingCase {
     const char* name;
     std::function<Bytes()> file;
@@ -91,43 +98,13 @@ struct FindingCase {
 
 const std::vector<FindingCase> kCases = {
     {"CleanFileHasNone", [] { return Avi({CleanVideo(), AudioStream(1, 2, 48000)}, 1000); }, {}},
-    {"HandlerAndCompressionDisagree",
-     [] {
-         Bytes bytes = Avi({CleanVideo()});
-         std::copy_n("DIVX", 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
-         return bytes;
-     },
-     {"codec-mismatch"}},
+    {"HandlerAndCompressionDisagree", [] { return VideoOver("XVID", "DIVX"); }, {"codec-mismatch"}},
     // Players decode by the compression: a handler of another format is told apart from one that
     // only names another encoder of the same format.
-    {"HandlerOfAnotherFormat",
-     [] {
-         Bytes bytes = Avi({CleanVideo("cvid")});
-         std::copy_n("IV41", 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
-         return bytes;
-     },
-     {"codec-mismatch", "handler-differs"}},
-    {"EncoderOfTheSameFormat",
-     [] {
-         Bytes bytes = Avi({CleanVideo("XVID")});
-         std::copy_n("FMP4", 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
-         return bytes;
-     },
-     {"codec-mismatch"}},
-    {"AnEncodersHandlerOverH264",
-     [] {
-         Bytes bytes = Avi({CleanVideo("ffds")});
-         std::copy_n("H264", 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
-         return bytes;
-     },
-     {"codec-mismatch"}},
-    {"CaseAloneIsNoDisagreement",
-     [] {
-         Bytes bytes = Avi({CleanVideo()});
-         std::copy_n("xvid", 4, bytes.begin() + static_cast<std::ptrdiff_t>(ChunkAt(bytes, "strf") + 8 + 16));
-         return bytes;
-     },
-     {}},
+    {"HandlerOfAnotherFormat", [] { return VideoOver("cvid", "IV41"); }, {"codec-mismatch", "handler-differs"}},
+    {"EncoderOfTheSameFormat", [] { return VideoOver("XVID", "FMP4"); }, {"codec-mismatch"}},
+    {"AnEncodersHandlerOverH264", [] { return VideoOver("ffds", "H264"); }, {"codec-mismatch"}},
+    {"CaseAloneIsNoDisagreement", [] { return VideoOver("XVID", "xvid"); }, {}},
     {"AZeroHandlerIsNoDisagreement",
      [] {
          Bytes bytes = Avi({CleanVideo()});
