@@ -107,7 +107,6 @@ Cell CellOf(std::string_view column, const Json& entry, const StreamRow& row) {
     if (row.stream == nullptr) return {};
     const Stream& stream = *row.stream;
     if (Among(kStreamJsonColumns, column)) return FromJson(ValueOr(*row.json, column));
-    const bool video = stream.kind == StreamKind::Video;
     if (column == "streamSeconds") return FromJson(ValueOr(*row.json, "durationSeconds"));
     if (column == "handler") {
         if (!stream.hasFormat) return {};
@@ -128,9 +127,8 @@ Cell CellOf(std::string_view column, const Json& entry, const StreamRow& row) {
         return {std::string(column == "format" ? stream.format->id : stream.format->name), true};
     }
     if (column == "bitmapWidth" || column == "bitmapHeight") {
-        if (!video || row.headers->format != StreamFacts::Format::Bitmap) return {};
-        return Number(column == "bitmapWidth" ? ReadLeSigned32<kBiWidth>(row.headers->bitmapHeader)
-                                              : ReadLeSigned32<kBiHeight>(row.headers->bitmapHeader));
+        const auto& size = column == "bitmapWidth" ? stream.bitmapWidth : stream.bitmapHeight;
+        return size ? Number(*size) : Cell{};
     }
     if (row.decoders == nullptr || !*row.decoders) return {};
     const decoders::StreamDecoders& answer = **row.decoders;

@@ -40,12 +40,7 @@ public:
         if (pid_ == 0) {
             ::dup2(input[0], STDIN_FILENO);
             ::dup2(output[1], STDOUT_FILENO);
-            std::vector<char*> argv;
-            std::vector<std::string> copy = args;
-            for (std::string& arg : copy) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            ExecChild(args);
         }
         ::close(input[0]);
         ::close(output[1]);

@@ -83,6 +83,16 @@ private:
     std::filesystem::path path_;
 };
 
+// In a forked child: becomes `args` (a path and its arguments), or ends with 127.
+[[noreturn]] inline void ExecChild(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::vector<std::string> copy = args;
+    for (std::string& arg : copy) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
 // A child process, ended with SIGTERM (and waited for) when this goes.
 class ChildProcess {
 public:
@@ -91,12 +101,7 @@ public:
         if (pid_ == 0) {
             std::FILE* log = std::freopen(logPath.c_str(), "a", stderr);
             if (log != nullptr) ::dup2(STDERR_FILENO, STDOUT_FILENO);
-            std::vector<char*> argv;
-            std::vector<std::string> copy = args;
-            for (std::string& arg : copy) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
+            ExecChild(args);
         }
     }
     ~ChildProcess() { Stop(); }
