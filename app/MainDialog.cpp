@@ -22,6 +22,7 @@
 #include "app/HeaderDetailsDialog.h"
 #include "app/LowerCasePath.h"
 #include "app/Resources.h"
+#include "app/ViewSettings.h"
 #include "app/WindowSet.h"
 #include "platform-qt/MessageBox.h"
 #include "facts/FactsCollector.h"
@@ -83,9 +84,23 @@ void MainDialog::DoDataExchange() {
 bool MainDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     DoDataExchange();
-    reportView->setAccessibleName(QStringLiteral("Report"));
+    reportView->setAccessibleName(tr("Report"));
+    // The core writes its own colours; the view shows them as the user chose, in every window.
+    ViewSettings& view = ViewSettings::Instance();
+    const auto showColours = [this](bool highContrast) {
+        reportView->SetColourMap([highContrast](const QColor& written) { return ReportColour(written, highContrast); });
+    };
+    showColours(view.HighContrast());
+    connect(&view, &ViewSettings::HighContrastChanged, this, showColours);
+    reportView->AddContextAction(view.NewViewMenu(this)->menuAction());
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    reportView->AddContextAction(separator);
     reportView->AddContextAction(headerDetailsAction_);
     if (platform::qt::SystemMenu* systemMenu = GetSystemMenu(false)) {
+        // The dialog keeps its two buttons and no menu bar: its view settings live in its menu.
+        systemMenu->AppendMenu(kMfSeparator, 0, QString());
+        systemMenu->addMenu(view.NewViewMenu(systemMenu));
         const QString aboutItem = LoadString(IDS_ABOUT_ITEM);
         if (!aboutItem.isEmpty()) {
             systemMenu->AppendMenu(kMfSeparator, 0, QString());

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform-qt/DialogTemplate.h"
 
@@ -24,6 +25,9 @@ QColor FromColorRef(std::uint32_t colour) {
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                   static_cast<int>((colour >> 16) & 0xFF));
 }
+
+// Where a character keeps the colour it was written with, while it shows a mapped one.
+constexpr int kWrittenColour = QTextFormat::UserProperty + 1;
 
 std::uint32_t ToColorRef(const QColor& colour) {
     return Rgb(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
@@ -121,7 +125,12 @@ void RichEditCtrl::SetSel(std::int32_t start, std::int32_t end) {
 void RichEditCtrl::SetSelectionCharFormat(CharFormat& format) {
     format.cbSize = kCharFormatSize;
     BeginBatch();
-    const QTextCharFormat change = ToQt(format);
+    QTextCharFormat change = ToQt(format);
+    if (change.hasProperty(QTextFormat::ForegroundBrush)) {
+        const QColor written = change.foreground().color();
+        change.setProperty(kWrittenColour, written);
+        change.setForeground(Shown(written));
+    }
     if (!cursor_.hasSelection()) {
         QTextCharFormat next = InsertionFormat();
         next.merge(change);
@@ -224,6 +233,39 @@ QTextCharFormat RichEditCtrl::InsertionFormat() const {
         return QtFormatAt(cursor_.position() - 1);
     }
     return QTextCharFormat();
+}
+
+void RichEditCtrl::SetColourMap(ColourMap map) {
+    colourMap_ = std::move(map);
+    // Every run of text written in a colour is shown again through the new map, in one edit
+    // block, so that the document is laid out once. The runs are found first: recolouring merges
+    // fragments under the iterator.
+    struct Run {
+        int start, end;
+        QColor written;
+    };
+    std::vector<Run> runs;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QVariant written = fragment.charFormat().property(kWrittenColour);
+            if (written.isValid()) runs.push_back({fragment.position(), fragment.position() + fragment.length(), written.value<QColor>()});
+        }
+    }
+    QTextCursor recolour(document());
+    recolour.beginEditBlock();
+    for (const Run& run : runs) {
+        QTextCharFormat change;
+        change.setForeground(Shown(run.written));
+        recolour.setPosition(run.start);
+        recolour.setPosition(run.end, QTextCursor::KeepAnchor);
+        recolour.mergeCharFormat(change);
+    }
+    recolour.endEditBlock();
+    // A format waiting for the next insertion follows as well.
+    if (pendingFormat_ && pendingFormat_->hasProperty(kWrittenColour)) {
+        pendingFormat_->setForeground(Shown(pendingFormat_->property(kWrittenColour).value<QColor>()));
+    }
 }
 
 void RichEditCtrl::contextMenuEvent(QContextMenuEvent* event) {

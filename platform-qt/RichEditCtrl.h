@@ -7,6 +7,7 @@ class QAction;
 class QMenu;
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 #include <string>
@@ -40,6 +41,12 @@ public:
 
     static QTextCharFormat ToQt(const CharFormat& format);
 
+    // How the colours that programs write are shown: the view keeps each written colour and
+    // shows what the map makes of it, now and for all text written later. Without a map a
+    // colour is shown as written.
+    using ColourMap = std::function<QColor(const QColor& written)>;
+    void SetColourMap(ColourMap map);
+
     // An action of the owner's, shown in the mouse's menu after the control's own (Copy,
     // Select All), below a separator. The control does not take ownership.
     void AddContextAction(QAction* action);
@@ -58,6 +65,9 @@ private:
     void BeginBatch();
     void EndBatch();
 
+    QColor Shown(const QColor& written) const { return colourMap_ ? colourMap_(written) : written; }
+
+    ColourMap colourMap_;
     std::optional<QTextCharFormat> pendingFormat_;  // set on an empty selection, for the next insertion
     // The surface's selection. It follows the user's, but the surface moves it without moving
     // the widget's caret, which would lay the whole text out to scroll to it.

@@ -1,5 +1,8 @@
-// GoogleTest over a Qt application: off screen unless a platform is named.
+// GoogleTest over a Qt application: off screen unless a platform is named, and with settings of
+// its own, so that neither the user's choices reach the tests nor the tests' the user.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -9,5 +12,8 @@ int main(int argc, char** argv) {
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     return RUN_ALL_TESTS();
 }
