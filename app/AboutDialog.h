@@ -10,6 +10,9 @@ class AboutDialog : public platform::qt::Dialog {
 
 public:
     explicit AboutDialog(QWidget* owner = nullptr);
+
+protected:
+    bool OnInitDialog() override;
 };
 
 }  // namespace kelvara::app

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -127,6 +128,42 @@ QString StreamFlagsText(std::uint64_t flags) {
     return set.isEmpty() ? QStringLiteral("none") : set.join(QStringLiteral(", "));
 }
 
+// The video properties' VideoStandard by name.
+QString VideoStandardText(std::uint64_t standard) {
+    switch (standard) {
+        case 0: return HeaderDetailsDialog::tr("unknown");
+        case 1: return QStringLiteral("PAL");
+        case 2: return QStringLiteral("NTSC");
+        case 3: return QStringLiteral("SECAM");
+        default: return HeaderDetailsDialog::tr("unknown (%1)").arg(standard);
+    }
+}
+
+// The stream header's wLanguage is a Windows language id: its low ten bits name the language,
+// the rest the country or script, which the id in parentheses keeps.
+QString LanguageText(std::uint64_t id) {
+    if (id == 0) return HeaderDetailsDialog::tr("not given");
+    static constexpr std::pair<unsigned, const char*> kPrimaryLanguages[] = {
+        {0x01, "ar"}, {0x02, "bg"}, {0x03, "ca"}, {0x04, "zh"}, {0x05, "cs"}, {0x06, "da"}, {0x07, "de"},
+        {0x08, "el"}, {0x09, "en"}, {0x0A, "es"}, {0x0B, "fi"}, {0x0C, "fr"}, {0x0D, "he"}, {0x0E, "hu"},
+        {0x0F, "is"}, {0x10, "it"}, {0x11, "ja"}, {0x12, "ko"}, {0x13, "nl"}, {0x14, "nb"}, {0x15, "pl"},
+        {0x16, "pt"}, {0x17, "rm"}, {0x18, "ro"}, {0x19, "ru"}, {0x1A, "hr"}, {0x1B, "sk"}, {0x1C, "sq"},
+        {0x1D, "sv"}, {0x1E, "th"}, {0x1F, "tr"}, {0x20, "ur"}, {0x21, "id"}, {0x22, "uk"}, {0x23, "be"},
+        {0x24, "sl"}, {0x25, "et"}, {0x26, "lv"}, {0x27, "lt"}, {0x29, "fa"}, {0x2A, "vi"}, {0x2B, "hy"},
+        {0x2C, "az"}, {0x2D, "eu"}, {0x2F, "mk"}, {0x36, "af"}, {0x37, "ka"}, {0x38, "fo"}, {0x39, "hi"},
+        {0x3E, "ms"}, {0x3F, "kk"}, {0x41, "sw"}, {0x43, "uz"}, {0x45, "bn"}, {0x46, "pa"}, {0x47, "gu"},
+        {0x49, "ta"}, {0x4A, "te"}, {0x4B, "kn"}, {0x4C, "ml"}, {0x4E, "mr"}, {0x56, "gl"},
+    };
+    const QString code = Hex(id, 4);
+    for (const auto& [primary, iso] : kPrimaryLanguages) {
+        if (primary != (id & 0x3FF)) continue;
+        const QLocale::Language language = QLocale(QString::fromLatin1(iso)).language();
+        if (language == QLocale::C || language == QLocale::AnyLanguage) break;
+        return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(language), code);
+    }
+    return HeaderDetailsDialog::tr("unknown (%1)").arg(code);
+}
+
 QString Seconds(double seconds) { return QString::number(seconds, 'f', 3) + QStringLiteral(" s"); }
 
 QString ValueText(const FieldValue& value) {
@@ -170,6 +207,12 @@ void AddFields(QTreeWidgetItem* parent, const Fields& fields) {
         }
         if (name == "flags" && std::holds_alternative<std::uint64_t>(value)) {
             text = StreamFlagsText(std::get<std::uint64_t>(value));  // the stream header's; the main header's are named
+        }
+        if (name == "videoStandard" && std::holds_alternative<std::uint64_t>(value)) {
+            text = VideoStandardText(std::get<std::uint64_t>(value));
+        }
+        if (name == "language" && std::holds_alternative<std::uint64_t>(value)) {
+            text = LanguageText(std::get<std::uint64_t>(value));
         }
         Row(parent, Capitalised(Label(name)), text);
     }
@@ -247,10 +290,15 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
     });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->setAccessibleName(tr("Dialog buttons"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     installButton_ = buttons->addButton(QString::fromUtf8(kInstallDecoderButton), QDialogButtonBox::ActionRole);
     installStatus_ = new QLabel(this);
     installStatus_->setWordWrap(true);
+    installStatus_->setAccessibleName(tr("Decoder installation"));
+    // The facts, then what acts on them, then leaving.
+    setTabOrder(tree_, installButton_);
+    setTabOrder(installButton_, buttons->button(QDialogButtonBox::Close));
     playback_ = new PlaybackSection(facts, streamSections_, installButton_, installStatus_,
                                     decoders != nullptr ? *decoders : SharedDecoderLookup(), this);
     // The names column fits the playback rows too, which come with the answer.

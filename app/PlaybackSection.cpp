@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace kelvara::app {
@@ -29,7 +31,7 @@ QString Names(const std::vector<std::string>& names) {
 
 void Fill(QTreeWidgetItem* group, const StreamDecoders& answer) {
     qDeleteAll(group->takeChildren());
-    group->setText(1, Text(decoders::DecodersText(answer)));
+    group->setText(1, PlaybackAnswer(answer));
     if (!answer.needed) return;
     const decoders::GStreamerAnswer& gstreamer = answer.gstreamer;
     switch (gstreamer.state) {
@@ -71,15 +73,49 @@ void Fill(QTreeWidgetItem* group, const StreamDecoders& answer) {
 
 }  // namespace
 
-const decoders::DecoderLookup& SharedDecoderLookup() {
-    static const decoders::DecoderLookup lookup;
-    return lookup;
+QString PlaybackAnswer(const StreamDecoders& answer) {
+    const decoders::GStreamerAnswer& gstreamer = answer.gstreamer;
+    const decoders::FfmpegAnswer& ffmpeg = answer.ffmpeg;
+    if (!answer.needed) return PlaybackSection::tr("Plays here without a decoder (uncompressed)");
+    QStringList players;
+    if (!gstreamer.elements.empty()) players << PlaybackSection::tr("GStreamer (%1)").arg(Text(gstreamer.elements.front().name));
+    if (ffmpeg.state == Family::Known && ffmpeg.decoder) players << PlaybackSection::tr("FFmpeg (%1)").arg(Text(*ffmpeg.decoder));
+    if (players.size() == 2) return PlaybackSection::tr("Plays here with %1 and %2").arg(players[0], players[1]);
+    if (players.size() == 1) return PlaybackSection::tr("Plays here with %1").arg(players[0]);
+    if (gstreamer.state == Family::Unavailable && ffmpeg.state == Family::Unavailable) {
+        return PlaybackSection::tr("Cannot tell: %1")
+            .arg(gstreamer.reason == ffmpeg.reason ? Text(gstreamer.reason)
+                                                   : PlaybackSection::tr("GStreamer: %1; FFmpeg: %2")
+                                                         .arg(Text(gstreamer.reason), Text(ffmpeg.reason)));
+    }
+    // What the system suggests comes first: GStreamer names the packages that would decode it.
+    if (gstreamer.state == Family::Known && !gstreamer.packages.empty()) {
+        QStringList packages;
+        for (const std::string& package : gstreamer.packages) packages << Text(package);
+        return PlaybackSection::tr("Needs a decoder: install %1").arg(packages.join(PlaybackSection::tr(" or ")));
+    }
+    if (gstreamer.state == Family::Unknown && ffmpeg.state == Family::Unknown) {
+        return PlaybackSection::tr("Needs a decoder: neither GStreamer nor FFmpeg knows the format");
+    }
+    return PlaybackSection::tr("Needs a decoder: none is installed, and no Debian package is known to have one");
 }
+
+const decoders::DecoderLookup& SharedDecoderLookup() {
+    // Never destroyed: a thread left working by a closed window may still ask it at exit.
+    static const decoders::DecoderLookup* const lookup = new decoders::DecoderLookup();
+    return *lookup;
+}
+
+struct PlaybackSection::Worker {
+    std::mutex mutex;
+    PlaybackSection* owner = nullptr;  // null once the section is gone
+};
 
 PlaybackSection::PlaybackSection(const facts::FileFacts& facts, std::vector<QTreeWidgetItem*> sections,
                                  QPushButton* install, QLabel* status, const decoders::DecoderLookup& lookup,
                                  QObject* parent)
-    : QObject(parent), install_(install), status_(status), lookup_(lookup) {
+    : QObject(parent), install_(install), status_(status), lookup_(lookup), worker_(std::make_shared<Worker>()) {
+    worker_->owner = this;
     for (const facts::FileStream& stream : facts.streams) streams_.push_back(stream.headers);
     for (std::size_t j = 0; j < sections.size(); ++j) {
         QTreeWidgetItem* group = nullptr;
@@ -94,22 +130,36 @@ PlaybackSection::PlaybackSection(const facts::FileFacts& facts, std::vector<QTre
 }
 
 PlaybackSection::~PlaybackSection() {
-    if (worker_.joinable()) worker_.join();
+    // Not joined: a thread still loading GStreamer's registry finishes on its own. Under the
+    // lock no thread is posting an answer; one posted already is dropped with this object.
+    const std::lock_guard lock(worker_->mutex);
+    worker_->owner = nullptr;
 }
 
 // Off the GUI thread: the first question loads the module and GStreamer's registry.
 void PlaybackSection::Work(bool updateRegistry) {
-    if (worker_.joinable()) worker_.join();
-    worker_ = std::thread([this, updateRegistry] {
-        if (updateRegistry) lookup_.UpdateRegistry();
+    const unsigned generation = ++generation_;
+    std::vector<std::optional<StreamFacts>> asked;
+    for (std::size_t j = 0; j < streams_.size(); ++j) {
+        asked.push_back(j < groups_.size() && groups_[j] != nullptr ? std::optional(streams_[j]) : std::nullopt);
+    }
+    std::thread([worker = worker_, lookup = &lookup_, asked = std::move(asked), updateRegistry, generation] {
+        if (updateRegistry) lookup->UpdateRegistry();
         std::vector<std::optional<StreamDecoders>> answers;
-        for (std::size_t j = 0; j < streams_.size(); ++j) {
-            answers.push_back(groups_[j] != nullptr ? lookup_.Ask(streams_[j]) : std::nullopt);
+        for (const std::optional<StreamFacts>& stream : asked) {
+            answers.push_back(stream ? lookup->Ask(*stream) : std::nullopt);
         }
-        // Dropped, with this object, where the dialog is gone by then.
-        QMetaObject::invokeMethod(this, [this, answers = std::move(answers)]() mutable { Show(std::move(answers)); },
-                                  Qt::QueuedConnection);
-    });
+        const std::lock_guard lock(worker->mutex);
+        PlaybackSection* owner = worker->owner;
+        if (owner == nullptr) return;
+        // Only the latest question's answer is shown: an earlier one may come last.
+        QMetaObject::invokeMethod(
+            owner,
+            [owner, generation, answers = std::move(answers)]() mutable {
+                if (generation == owner->generation_) owner->Show(std::move(answers));
+            },
+            Qt::QueuedConnection);
+    }).detach();
 }
 
 void PlaybackSection::Show(std::vector<std::optional<StreamDecoders>> answers) {
@@ -117,7 +167,7 @@ void PlaybackSection::Show(std::vector<std::optional<StreamDecoders>> answers) {
     for (std::size_t j = 0; j < answers_.size() && j < groups_.size(); ++j) {
         if (groups_[j] == nullptr || !answers_[j]) continue;
         Fill(groups_[j], *answers_[j]);
-        groups_[j]->setExpanded(true);
+        groups_[j]->setExpanded(false);  // the answer reads on its row; the details are there to open
     }
     if (install_ != nullptr) install_->setEnabled(!InstallerDetails().empty());
     emit Answered();

@@ -1,6 +1,7 @@
 // The report view's "Header Details" command and its dialog.
 #include "app/HeaderDetailsDialog.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -13,12 +14,27 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "app/MainDialog.h"
+#include "app/PlaybackSection.h"
 #include "app/Resources.h"
 #include "codecs/FormatIdentity.h"
 #include "facts/FactsCollector.h"
@@ -308,6 +324,21 @@ TEST(HeaderDetailsDialogTest, TextsAreUtf8ElseWindows1252AndTheTreeIsNamed) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Header details"));
+
+    // Tab goes from the facts to what acts on them, then to Close, and round.
+    details.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&details));
+    QSignalSpy answered(details.playback(), &PlaybackSection::Answered);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.count() > 0; }, 30000));
+    details.installButton()->setEnabled(true);  // as it is while a decoder is missing
+    tree->setFocus();
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        order << (button != nullptr ? button->text() : QApplication::focusWidget()->accessibleName());
+    }
+    EXPECT_EQ(order, (QStringList{QString::fromUtf8(kInstallDecoderButton), QStringLiteral("Close"), QStringLiteral("Header details")}));
 }
 
 // One row says why the depth facts stop short: here, a file cut inside its movi list.
@@ -338,6 +369,101 @@ TEST(HeaderDetailsDialogTest, SaysWhyTheFactsAreIncomplete) {
         ASSERT_NE(index, nullptr);
         EXPECT_EQ(index->text(1), file == &whole ? QStringLiteral("yes") : QStringLiteral("unknown (its place was not read)"));
     }
+}
+
+// Raw numbers in words: the video standard by name, the stream's Windows language id as the
+// language it names, with the id kept for those who look it up.
+TEST(HeaderDetailsDialogTest, VideoStandardAndLanguageAreWords) {
+    const struct {
+        std::uint32_t standard;
+        std::uint16_t language;
+        const char* standardText;
+        const char* languageText;
+    } cases[] = {
+        {0, 0x0000, "unknown", "not given"},
+        {1, 0x0407, "PAL", "German (0x0407)"},
+        {2, 0x0C0C, "NTSC", "French (0x0C0C)"},  // French as spoken in Canada: the id says where
+        {3, 0x0809, "SECAM", "English (0x0809)"},
+        {9, 0x03FF, "unknown (9)", "unknown (0x03FF)"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.standardText);
+        samples::FileLayout layout;
+        layout.streams = {samples::VideoStream("XVID", 25, 1, 250)};
+        layout.streams[0].videoProperties = samples::VideoProperties{};
+        layout.streams[0].videoProperties->videoStandard = test.standard;
+        std::vector<std::uint8_t> bytes = samples::BuildAvi(layout);
+        const auto strh = std::search(bytes.begin(), bytes.end(), std::begin("strh"), std::end("strh") - 1);
+        ASSERT_NE(strh, bytes.end());
+        const std::size_t language = static_cast<std::size_t>(strh - bytes.begin()) + 8 + 14;  // wLanguage
+        bytes[language] = static_cast<std::uint8_t>(test.language), bytes[language + 1] = static_cast<std::uint8_t>(test.language >> 8);
+
+        HeaderDetailsDialog details(FactsOf(bytes));
+        QTreeWidgetItem* video = Section(details.tree(), QStringLiteral("Stream 1 (video)"));
+        EXPECT_EQ(ValueOf(Child(video, QStringLiteral("Video properties")), QStringLiteral("Video standard")),
+                  QString::fromUtf8(test.standardText));
+        EXPECT_EQ(ValueOf(Child(video, QStringLiteral("Stream header")), QStringLiteral("Language")),
+                  QString::fromUtf8(test.languageText));
+    }
+}
+
+// On this system's GStreamer and FFmpeg: the playback row answers first, its details folded.
+TEST(HeaderDetailsDialogTest, ThePlaybackRowSaysWhatPlaysTheStream) {
+    samples::FileLayout layout;
+    layout.streams = {samples::VideoStream("XVID", 25, 1, 250)};
+    HeaderDetailsDialog details(FactsOf(samples::BuildAvi(layout)));
+    QSignalSpy answered(details.playback(), &PlaybackSection::Answered);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.count() > 0; }, 30000));
+    const QTreeWidgetItem* playback = Child(Section(details.tree(), QStringLiteral("Stream 1 (video)")), QString::fromUtf8(kPlaybackGroup));
+    ASSERT_NE(playback, nullptr);
+    EXPECT_EQ(playback->text(1), QStringLiteral("Plays here with GStreamer (avdec_mpeg4) and FFmpeg (mpeg4)"));
+    EXPECT_FALSE(playback->isExpanded());
+    ASSERT_GT(playback->childCount(), 0);
+    EXPECT_EQ(ValueOf(const_cast<QTreeWidgetItem*>(playback), QStringLiteral("GStreamer caps")).left(12), QStringLiteral("video/mpeg, "));
+}
+
+// Closing the dialog while its worker is still busy (here: loading a module from a pipe that
+// no one writes yet) neither waits for the worker nor leaves it an object to answer.
+TEST(HeaderDetailsDialogTest, ClosingDoesNotWaitForThePlaybackWorker) {
+    QTemporaryDir folder;
+    const std::string pipe = folder.filePath(QStringLiteral("module.so")).toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Outlives the worker, as the process's own lookup does.
+    static const decoders::DecoderLookup* const lookup = new decoders::DecoderLookup(pipe);
+
+    std::mutex mutex;
+    std::condition_variable go;
+    bool closed = false;
+    std::atomic<bool> released{false};
+    std::thread releaser([&] {
+        std::unique_lock lock(mutex);
+        // Without the fix the dialog would wait for ever: after a while the pipe is written anyway.
+        go.wait_for(lock, std::chrono::seconds(20), [&] { return closed; });
+        released = true;
+        const int end = ::open(pipe.c_str(), O_WRONLY);
+        if (end >= 0) ::close(end);  // an empty "module": the worker's load fails and it answers
+    });
+
+    samples::FileLayout layout;
+    layout.streams = {samples::VideoStream("XVID", 25, 1, 250)};
+    const facts::FileFacts facts = FactsOf(samples::BuildAvi(layout));
+    auto* details = new HeaderDetailsDialog(facts, nullptr, lookup);
+    details->setAttribute(Qt::WA_DeleteOnClose);
+    details->show();
+    const QPointer<HeaderDetailsDialog> watched(details);
+    details->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_FALSE(released);  // gone before the worker could finish
+    {
+        const std::lock_guard lock(mutex);
+        closed = true;
+    }
+    go.notify_one();
+    releaser.join();
+    // The worker's load is over once another question gets its answer; its own answer goes nowhere.
+    EXPECT_NE(lookup->Ask(facts.streams.at(0).headers), std::nullopt);
+    QTest::qWait(50);
 }
 
 }  // namespace

@@ -65,19 +65,22 @@ protected:
     std::unique_ptr<QSignalSpy> answered;
 };
 
+// The answer reads first, on the group's row; what GStreamer and FFmpeg said sits folded below.
 TEST_F(PlaybackTest, EachStreamShowsWhatPlaysItOrWhatIsMissing) {
     QTreeWidget* tree = dialog->tree();
     const QTreeWidgetItem* video = Find(tree, "Stream 1 (video)", kPlaybackGroup);
     ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->text(1).toStdString(),
-              "FFmpeg msmpeg4; GStreamer would need \"DivX MPEG-4 Version 3 decoder\", in gstreamer1.0-libav");
+    EXPECT_EQ(video->text(1).toStdString(), "Plays here with FFmpeg (msmpeg4)");  // GStreamer has no plugins here
+    EXPECT_EQ(Find(tree, "Stream 1 (video)", "GStreamer decoder")->text(1).toStdString(),
+              "none installed; needs DivX MPEG-4 Version 3 decoder");
     const QTreeWidgetItem* audio = Find(tree, "Stream 2 (audio)", kPlaybackGroup);
     ASSERT_NE(audio, nullptr);
-    EXPECT_TRUE(audio->text(1).startsWith("none installed; GStreamer would need \"Vorbis decoder\", in ")) << audio->text(1).toStdString();
+    EXPECT_TRUE(audio->text(1).startsWith("Needs a decoder: install gstreamer1.0-plugins-base")) << audio->text(1).toStdString();
     const QTreeWidgetItem* packages = Find(tree, "Stream 2 (audio)", "packages");
     ASSERT_NE(packages, nullptr);
     EXPECT_TRUE(packages->text(1).contains("gstreamer1.0-plugins-base")) << packages->text(1).toStdString();
     EXPECT_EQ(Find(tree, "Stream 2 (audio)", "FFmpeg")->text(1), "does not know the format");
+    for (const QTreeWidgetItem* group : {video, audio}) EXPECT_FALSE(group->isExpanded());
     EXPECT_TRUE(dialog->installButton()->isEnabled());
     EXPECT_EQ(dialog->installButton()->text().toStdString(), kInstallDecoderButton);
 }
