@@ -1,9 +1,13 @@
 // Grabs the main dialog with the report of a file, the About box and the Header Details of the
-// file, to PNG pictures for the README. Usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER
+// file, to PNG pictures for the README; the main dialog also with high-contrast colours.
+// Usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -12,6 +16,8 @@
 #include "app/FileChooser.h"
 #include "app/HeaderDetailsDialog.h"
 #include "app/MainDialog.h"
+#include "app/PlaybackSection.h"
+#include "app/ViewSettings.h"
 #include "platform-qt/MessageBox.h"
 
 namespace {
@@ -38,6 +44,9 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Settings of its own: the pictures show the defaults, and the user's choices stay as they are.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     if (argc != 3) {
         std::fputs("usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER\n", stderr);
         return 64;
@@ -67,6 +76,11 @@ int main(int argc, char** argv) {
         if (!dialog.grab().save(output.filePath(QStringLiteral("kelvara-main.png")))) {
             status = 1;
         }
+        kelvara::app::ViewSettings::Instance().SetHighContrast(true);
+        if (!dialog.grab().save(output.filePath(QStringLiteral("kelvara-main-high-contrast.png")))) {
+            status = 1;
+        }
+        kelvara::app::ViewSettings::Instance().SetHighContrast(false);
         kelvara::app::AboutDialog about(&dialog);
         about.Create();
         grabModal(about, QStringLiteral("kelvara-about.png"));
@@ -75,6 +89,11 @@ int main(int argc, char** argv) {
             status = 1;
         } else {
             kelvara::app::HeaderDetailsDialog details(*dialog.shownFacts(), &dialog);
+            // With the playback answers in, which come from a thread of their own.
+            QEventLoop answered;
+            QObject::connect(details.playback(), &kelvara::app::PlaybackSection::Answered, &answered, &QEventLoop::quit);
+            QTimer::singleShot(15000, &answered, &QEventLoop::quit);
+            if (details.playback()->answers().empty()) answered.exec();
             grabModal(details, QStringLiteral("kelvara-details.png"));
         }
         app.quit();
