@@ -422,6 +422,52 @@ TEST(HeaderDetailsDialogTest, ThePlaybackRowSaysWhatPlaysTheStream) {
     EXPECT_EQ(ValueOf(const_cast<QTreeWidgetItem*>(playback), QStringLiteral("GStreamer caps")).left(12), QStringLiteral("video/mpeg, "));
 }
 
+// The first line for every kind of answer, from answers made here.
+TEST(HeaderDetailsDialogTest, ThePlaybackAnswerInOneLine) {
+    using decoders::Family;
+    const auto answer = [](auto change) {
+        decoders::StreamDecoders made;
+        change(made);
+        return made;
+    };
+    const auto gstreamerPlays = [](decoders::StreamDecoders& a) {
+        a.playable = true;
+        a.gstreamer.state = Family::Known;
+        a.gstreamer.elements = {{"avdec_msmpeg4v3", "libav MS-MPEG4 v3 decoder", "libav", 256}, {"other", "", "x", 64}};
+    };
+    const auto ffmpegPlays = [](decoders::StreamDecoders& a) {
+        a.playable = true;
+        a.ffmpeg = {Family::Known, "", "msmpeg4v3", "msmpeg4"};
+    };
+    const struct {
+        decoders::StreamDecoders answer;
+        const char* line;
+    } cases[] = {
+        {answer([&](auto& a) { gstreamerPlays(a), ffmpegPlays(a); }), "Plays here with GStreamer (avdec_msmpeg4v3) and FFmpeg (msmpeg4)"},
+        {answer(gstreamerPlays), "Plays here with GStreamer (avdec_msmpeg4v3)"},
+        {answer([](auto& a) { a.needed = false, a.playable = true; }), "Plays here without a decoder (uncompressed)"},
+        {answer([](auto& a) {
+             a.gstreamer = {Family::Known, "", "audio/x-vorbis", {}, "Vorbis decoder", "detail", {"gstreamer1.0-plugins-base", "gstreamer1.0-plugins-bad"}, {}};
+             a.ffmpeg.state = Family::Unknown;
+         }),
+         "Needs a decoder: install gstreamer1.0-plugins-base or gstreamer1.0-plugins-bad"},
+        {answer([](auto& a) { a.ffmpeg = {Family::Known, "", "vp9", std::nullopt}; }),
+         "Needs a decoder: none is installed, and no Debian package is known to have one"},
+        {answer([](auto&) {}), "Needs a decoder: neither GStreamer nor FFmpeg knows the format"},
+        {answer([](auto& a) {
+             a.gstreamer.state = a.ffmpeg.state = Family::Unavailable;
+             a.gstreamer.reason = a.ffmpeg.reason = "the decoder module is not installed";
+         }),
+         "Cannot tell: the decoder module is not installed"},
+        {answer([](auto& a) {
+             a.gstreamer = {Family::Unavailable, "no registry", {}, {}, {}, {}, {}, {}};
+             a.ffmpeg = {Family::Unavailable, "no libavcodec", {}, {}};
+         }),
+         "Cannot tell: GStreamer: no registry; FFmpeg: no libavcodec"},
+    };
+    for (const auto& test : cases) EXPECT_EQ(PlaybackAnswer(test.answer).toStdString(), test.line);
+}
+
 // Closing the dialog while its worker is still busy (here: loading a module from a pipe that
 // no one writes yet) neither waits for the worker nor leaves it an object to answer.
 TEST(HeaderDetailsDialogTest, ClosingDoesNotWaitForThePlaybackWorker) {
