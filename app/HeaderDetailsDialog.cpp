@@ -98,7 +98,7 @@ QString InfoLabel(const std::string& id) {
         {"IDPI", "Dots per inch"},     {"IENG", "Engineer"},   {"IGNR", "Genre"},           {"IKEY", "Keywords"},
         {"ILGT", "Lightness"},         {"IMED", "Medium"},     {"INAM", "Title"},           {"IPLT", "Palette colours"},
         {"IPRD", "Product"},           {"ISBJ", "Subject"},    {"ISFT", "Software"},        {"ISHP", "Sharpness"},
-        {"ISRC", "Source"},            {"ISRF", "Source form"}, {"ITCH", "Technician"},
+        {"ISRC", "Source"},            {"ISRF", "Source form"}, {"ITCH", "Technician"},      {"ILNG", "Language"},
     };
     for (const auto& [tag, name] : kInfoNames) {
         if (tag == id) return Latin1(name) + QStringLiteral(" (") + Latin1(tag) + QLatin1Char(')');

@@ -16,7 +16,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -311,7 +310,7 @@ TEST(HeaderDetailsDialogTest, TextsAreUtf8ElseWindows1252AndTheTreeIsNamed) {
     samples::StreamLayout video = samples::VideoStream("XVID", 25, 1, 250);
     video.name = "Caf\xE9 \x80";
     layout.streams = {video};
-    layout.info = {{"INAM", "Tr\xC3\xA4ume"}, {"ICMT", "na\xEFve"}, {"IXYZ", "own tag"}};
+    layout.info = {{"INAM", "Tr\xC3\xA4ume"}, {"ICMT", "na\xEFve"}, {"IXYZ", "own tag"}, {"ILNG", "Deutsch"}};
     HeaderDetailsDialog details(FactsOf(samples::BuildAvi(layout)));
     QTreeWidget* tree = details.tree();
     EXPECT_EQ(ValueOf(Section(tree, QStringLiteral("Stream 1 (video)")), QStringLiteral("Name")),
@@ -320,6 +319,7 @@ TEST(HeaderDetailsDialogTest, TextsAreUtf8ElseWindows1252AndTheTreeIsNamed) {
     EXPECT_EQ(ValueOf(info, QStringLiteral("Title (INAM)")), QString::fromUtf8("Tr\u00e4ume"));
     EXPECT_EQ(ValueOf(info, QStringLiteral("Comments (ICMT)")), QString::fromUtf8("na\u00efve"));
     EXPECT_EQ(ValueOf(info, QStringLiteral("IXYZ")), QStringLiteral("own tag"));  // an id without a name
+    EXPECT_EQ(ValueOf(info, QStringLiteral("Language (ILNG)")), QStringLiteral("Deutsch"));
 
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(tree);
     ASSERT_NE(accessible, nullptr);
@@ -328,8 +328,8 @@ TEST(HeaderDetailsDialogTest, TextsAreUtf8ElseWindows1252AndTheTreeIsNamed) {
     // Tab goes from the facts to what acts on them, then to Close, and round.
     details.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&details));
-    QSignalSpy answered(details.playback(), &PlaybackSection::Answered);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.count() > 0; }, 30000));
+    // Once the playback answer is in, which sets the button as it finds.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !details.playback()->answers().empty(); }, 30000));
     details.installButton()->setEnabled(true);  // as it is while a decoder is missing
     tree->setFocus();
     QStringList order;
@@ -412,8 +412,7 @@ TEST(HeaderDetailsDialogTest, ThePlaybackRowSaysWhatPlaysTheStream) {
     samples::FileLayout layout;
     layout.streams = {samples::VideoStream("XVID", 25, 1, 250)};
     HeaderDetailsDialog details(FactsOf(samples::BuildAvi(layout)));
-    QSignalSpy answered(details.playback(), &PlaybackSection::Answered);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.count() > 0; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !details.playback()->answers().empty(); }, 30000));
     const QTreeWidgetItem* playback = Child(Section(details.tree(), QStringLiteral("Stream 1 (video)")), QString::fromUtf8(kPlaybackGroup));
     ASSERT_NE(playback, nullptr);
     EXPECT_EQ(playback->text(1), QStringLiteral("Plays here with GStreamer (avdec_mpeg4) and FFmpeg (mpeg4)"));
