@@ -10,6 +10,9 @@ class AboutDialog : public platform::qt::Dialog {
 
 public:
     explicit AboutDialog(QWidget* owner = nullptr);
+
+protected:
+    QString ControlText(const platform::qt::ControlTemplate& control) const override;
 };
 
 }  // namespace kelvara::app

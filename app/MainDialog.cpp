@@ -50,7 +50,7 @@ MainDialog::MainDialog(FileChooser& chooser, MessageSink& messages, QWidget* par
 
 void MainDialog::Init() {
     appIcon = LoadIcon(IDI_APP_ICON);
-    headerDetailsAction_ = new QAction(QString::fromUtf8(kHeaderDetailsItem), this);
+    headerDetailsAction_ = new QAction(tr(kHeaderDetailsItem), this);
     headerDetailsAction_->setEnabled(false);
     connect(headerDetailsAction_, &QAction::triggered, this, [this] { RunCommand([this] { OnHeaderDetails(); }); });
     // The key is the window's, wherever the focus is, and it is taken even while the command is
@@ -83,7 +83,7 @@ void MainDialog::DoDataExchange() {
 bool MainDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     DoDataExchange();
-    reportView->setAccessibleName(QStringLiteral("Report"));
+    reportView->setAccessibleName(tr("Report"));
     reportView->AddContextAction(headerDetailsAction_);
     if (platform::qt::SystemMenu* systemMenu = GetSystemMenu(false)) {
         const QString aboutItem = LoadString(IDS_ABOUT_ITEM);
@@ -107,7 +107,7 @@ platform::qt::SystemMenu* MainDialog::GetSystemMenu(bool revert) {
         delete systemMenu_;
         systemMenu_ = new platform::qt::SystemMenu(this, [this](std::uint32_t id) { OnSysCommand(id, 0); });
         // Moving belongs to the window manager; closing the window this program can do itself.
-        systemMenu_->AppendMenu(kMfString, kScClose, QStringLiteral("&Close\tAlt+F4"));
+        systemMenu_->AppendMenu(kMfString, kScClose, tr("&Close\tAlt+F4"));
     }
     return systemMenu_;
 }
@@ -143,10 +143,10 @@ void MainDialog::RunCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const platform::FileException& error) {
-        messages_->ShowMessage(std::string("The file could not be read.\n\n") + error.what(), InspectorApp::ApplicationName(),
+        messages_->ShowMessage(tr("The file could not be read.\n\n").toStdString() + error.what(), InspectorApp::ApplicationName(),
                               MessageIcon::Exclamation);
     } catch (const std::bad_alloc&) {
-        messages_->ShowMessage("Out of memory.", InspectorApp::ApplicationName(), MessageIcon::Exclamation);
+        messages_->ShowMessage(tr("Out of memory.").toStdString(), InspectorApp::ApplicationName(), MessageIcon::Exclamation);
     } catch (const std::exception& error) {
         messages_->ShowMessage(error.what(), InspectorApp::ApplicationName(), MessageIcon::Exclamation);
     }
@@ -160,7 +160,8 @@ void MainDialog::OnOpenAviFile() {
         shownFacts_.reset();
         headerDetailsAction_->setEnabled(false);
         TitleAfter({});
-        messages_->ShowMessage(kChooseFileMessage, kChooseFileCaption, MessageIcon::None);
+        messages_->ShowMessage(tr(kChooseFileMessage.data()).toStdString(), tr(kChooseFileCaption.data()).toStdString(),
+                               MessageIcon::None);
         return;
     }
     const std::string lowered = QFile::encodeName(LowerCasePath(path)).toStdString();
@@ -262,9 +263,11 @@ void MainDialog::OpenDroppedFiles(const std::vector<std::string>& paths) {
     const std::size_t shown = std::min(paths.size(), kMaxWindowsAtOnce);
     windows_->OpenInTurn(std::vector<std::string>(paths.begin() + 1, paths.begin() + static_cast<std::ptrdiff_t>(shown)));
     if (shown < paths.size()) {
-        messages_->ShowMessage("Of the " + std::to_string(paths.size()) + " files dropped, the first " + std::to_string(shown) +
-                                   " are shown, each in a window of its own.\n\n"
-                                   "kelvara-report reports any number of files.",
+        messages_->ShowMessage(tr("Of the %1 files dropped, the first %2 are shown, each in a window of its own.\n\n"
+                                  "kelvara-report reports any number of files.")
+                                   .arg(paths.size())
+                                   .arg(shown)
+                                   .toStdString(),
                                InspectorApp::ApplicationName(), MessageIcon::None);
     }
 }
