@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Brings the window's translations (translations/kelvara_*.ts) up to date with the texts in the
-# code, with Qt's lupdate: new texts come in marked unfinished, texts no longer in the code go.
-# Then translate the unfinished ones (Qt Linguist, or by hand in the .ts files) and build:
-# CMake compiles the .ts files to .qm. Only finished translations are compiled; an unfinished
-# text shows in English.
+# Brings the translations up to date with the texts in the code: the window's
+# (translations/kelvara_*.ts, Qt's lupdate) and the desktop entry's and AppStream metadata's
+# (po/*.po, gettext). New texts come in unfinished (fuzzy or empty in po/), texts no longer in the
+# code go. Then translate the unfinished ones (Qt Linguist or any .po editor, or by hand) and
+# build: CMake compiles both. An unfinished text shows in English.
 #
 #   scripts/update-translations.sh           update the .ts files and list what is unfinished
 #   scripts/update-translations.sh --check   change nothing; fail if any text lacks a translation
@@ -19,9 +19,10 @@ check=false
 [ "${1:-}" = --check ] && check=true
 
 ts_files=(translations/kelvara_*.ts)
+scratch_pot=$(mktemp -d)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch" "$scratch_pot"' EXIT
 if $check; then
-  scratch=$(mktemp -d)
-  trap 'rm -rf "$scratch"' EXIT
   for ts in "${ts_files[@]}"; do cp "$ts" "$scratch/"; done
   "$lupdate" "${options[@]}" "${sources[@]}" -ts "$scratch"/kelvara_*.ts
   ts_files=("$scratch"/kelvara_*.ts)
@@ -29,7 +30,32 @@ else
   "$lupdate" "${options[@]}" "${sources[@]}" -ts "${ts_files[@]}"
 fi
 
+# The desktop entry and the AppStream metadata, through gettext.
+po_dir=po
+if $check; then
+  cp -r po "$scratch/po"
+  po_dir=$scratch/po
+fi
+xgettext --from-code=UTF-8 --add-location=file --omit-header -L Desktop -o "$scratch_pot/desktop.pot" data/kelvara.desktop.in
+xgettext --from-code=UTF-8 --add-location=file --omit-header --its=/usr/share/gettext/its/metainfo.its \
+  -o "$scratch_pot/metainfo.pot" data/kelvara.metainfo.xml.in
+msgcat --add-location=file -o "$po_dir/kelvara.pot" "$scratch_pot/desktop.pot" "$scratch_pot/metainfo.pot"
 status=0
+while read -r language; do
+  [ -n "$language" ] || continue
+  msgmerge --quiet --update --backup=none --no-fuzzy-matching "$po_dir/$language.po" "$po_dir/kelvara.pot"
+  # Untranslated and fuzzy texts, which msgfmt leaves out.
+  statistics=$(LC_ALL=C msgfmt --statistics -o /dev/null "$po_dir/$language.po" 2>&1)
+  unfinished=$(sed -n 's/.* \([0-9][0-9]*\) \(fuzzy\|untranslated\).*/\1/p' <<<"${statistics//,/$'\n'}" |
+    awk '{ n += $1 } END { print n + 0 }')
+  echo "po/$language.po: $unfinished unfinished"
+  if [ "$unfinished" -gt 0 ]; then
+    status=1
+    { msgattrib --untranslated --no-obsolete "$po_dir/$language.po"; msgattrib --only-fuzzy --no-obsolete "$po_dir/$language.po"; } |
+      grep -A3 '^msgid' | grep -v '^msgstr\|^--\|^#' | sed 's/^/  /'
+  fi
+done <po/LINGUAS
+
 for ts in "${ts_files[@]}"; do
   unfinished=$(grep -c 'type="unfinished"' "$ts" || true)
   echo "$(basename "$ts"): $unfinished unfinished"

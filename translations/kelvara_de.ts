@@ -5,611 +5,611 @@
     <name>FileChooser</name>
     <message>
         <source>Open AVI Files</source>
-        <translation type="unfinished"></translation>
+        <translation>AVI-Dateien öffnen</translation>
     </message>
     <message>
         <source>AVI files (*.avi)</source>
-        <translation type="unfinished"></translation>
+        <translation>AVI-Dateien (*.avi)</translation>
     </message>
 </context>
 <context>
     <name>Report</name>
     <message>
         <source>General:</source>
-        <translation type="unfinished"></translation>
+        <translation>Allgemein:</translation>
     </message>
     <message>
         <source>Type:</source>
-        <translation type="unfinished"></translation>
+        <translation>Typ:</translation>
     </message>
     <message>
         <source>Streams:</source>
-        <translation type="unfinished"></translation>
+        <translation>Streams:</translation>
     </message>
     <message>
         <source>Time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dauer:</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannt</translation>
     </message>
     <message>
         <source>Stream %1:</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream %1:</translation>
     </message>
     <message>
         <source>Video</source>
-        <translation type="unfinished"></translation>
+        <translation>Video</translation>
     </message>
     <message>
         <source>Audio</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio</translation>
     </message>
     <message>
         <source>Frame Size:</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildgröße:</translation>
     </message>
     <message>
         <source>Fps:</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder/s:</translation>
     </message>
     <message>
         <source>Sampling Rate:</source>
-        <translation type="unfinished"></translation>
+        <translation>Abtastrate:</translation>
     </message>
     <message>
         <source>Channels:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanäle:</translation>
     </message>
     <message>
         <source>Compression:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kompression:</translation>
     </message>
     <message>
         <source>Company:</source>
-        <translation type="unfinished"></translation>
+        <translation>Hersteller:</translation>
     </message>
     <message>
         <source>Can&apos;t open the AVI file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die AVI-Datei kann nicht geöffnet werden!</translation>
     </message>
     <message>
         <source>The file isn&apos;t the AVI file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist keine AVI-Datei!</translation>
     </message>
     <message>
         <source>The file is corrupted!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei ist beschädigt!</translation>
     </message>
     <message>
         <source>The file can&apos;t be read!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei kann nicht gelesen werden!</translation>
     </message>
     <message>
         <source>a read failed; nothing after it was read</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Lesevorgang schlug fehl; alles danach blieb ungelesen</translation>
     </message>
     <message>
         <source>reading stopped at the budget of 16 KiB a file</source>
-        <translation type="unfinished"></translation>
+        <translation>das Lesen endete an der Grenze von 16 KiB je Datei</translation>
     </message>
     <message>
         <source>the file ends before a chunk that its headers place there</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei endet vor einem Chunk, den ihre Header dort verorten</translation>
     </message>
 </context>
 <context>
     <name>Resources</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <source>Open AVI File</source>
-        <translation type="unfinished"></translation>
+        <translation>AVI-Datei öffnen</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>About Kelvara</source>
-        <translation type="unfinished"></translation>
+        <translation>Über Kelvara</translation>
     </message>
     <message>
         <source>&amp;About Kelvara</source>
-        <translation type="unfinished"></translation>
+        <translation>Ü&amp;ber Kelvara</translation>
     </message>
 </context>
 <context>
     <name>kelvara::app::AboutDialog</name>
     <message>
         <source>Version %1, Kelvara team</source>
-        <translation type="unfinished"></translation>
+        <translation>Version %1, Kelvara-Team</translation>
     </message>
     <message>
         <source>Copyright © 2026 the authors</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright © 2026 die Autoren</translation>
     </message>
 </context>
 <context>
     <name>kelvara::app::HeaderDetailsDialog</name>
     <message>
         <source>Microseconds per frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Mikrosekunden je Bild</translation>
     </message>
     <message>
         <source>Maximum bytes per second</source>
-        <translation type="unfinished"></translation>
+        <translation>Höchstens Bytes je Sekunde</translation>
     </message>
     <message>
         <source>Total frames</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilder insgesamt</translation>
     </message>
     <message>
         <source>Initial frames</source>
-        <translation type="unfinished"></translation>
+        <translation>Anfangsbilder</translation>
     </message>
     <message>
         <source>Suggested buffer size</source>
-        <translation type="unfinished"></translation>
+        <translation>Empfohlene Puffergröße</translation>
     </message>
     <message>
         <source>Sample size</source>
-        <translation type="unfinished"></translation>
+        <translation>Sample-Größe</translation>
     </message>
     <message>
         <source>Bits per pixel</source>
-        <translation type="unfinished"></translation>
+        <translation>Bits je Pixel</translation>
     </message>
     <message>
         <source>Image size</source>
-        <translation type="unfinished"></translation>
+        <translation>Bilddatengröße</translation>
     </message>
     <message>
         <source>Format tag</source>
-        <translation type="unfinished"></translation>
+        <translation>Format-Tag</translation>
     </message>
     <message>
         <source>Samples per second</source>
-        <translation type="unfinished"></translation>
+        <translation>Samples je Sekunde</translation>
     </message>
     <message>
         <source>Average bytes per second</source>
-        <translation type="unfinished"></translation>
+        <translation>Bytes je Sekunde im Mittel</translation>
     </message>
     <message>
         <source>Block align</source>
-        <translation type="unfinished"></translation>
+        <translation>Blockausrichtung</translation>
     </message>
     <message>
         <source>Bits per sample</source>
-        <translation type="unfinished"></translation>
+        <translation>Bits je Sample</translation>
     </message>
     <message>
         <source>Display aspect ratio</source>
-        <translation type="unfinished"></translation>
+        <translation>Anzeige-Seitenverhältnis</translation>
     </message>
     <message>
         <source>Fields per frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Halbbilder je Bild</translation>
     </message>
     <message>
         <source>Frame width</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildbreite</translation>
     </message>
     <message>
         <source>Frame height</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildhöhe</translation>
     </message>
     <message>
         <source>Vertical refresh rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Vertikale Bildwiederholrate</translation>
     </message>
     <message>
         <source>Video standard</source>
-        <translation type="unfinished"></translation>
+        <translation>Videonorm</translation>
     </message>
     <message>
         <source>Streams</source>
-        <translation type="unfinished"></translation>
+        <translation>Streams</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>Breite</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>Höhe</translation>
     </message>
     <message>
         <source>Flags</source>
-        <translation type="unfinished"></translation>
+        <translation>Flags</translation>
     </message>
     <message>
         <source>Handler</source>
-        <translation type="unfinished"></translation>
+        <translation>Handler</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Typ</translation>
     </message>
     <message>
         <source>Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>Priorität</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
     <message>
         <source>Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Skala</translation>
     </message>
     <message>
         <source>Rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Rate</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>Beginn</translation>
     </message>
     <message>
         <source>Length</source>
-        <translation type="unfinished"></translation>
+        <translation>Länge</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualität</translation>
     </message>
     <message>
         <source>Planes</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebenen</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Kompression</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanäle</translation>
     </message>
     <message>
         <source>Index chunk (idx1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Index-Chunk (idx1)</translation>
     </message>
     <message>
         <source>Index entries</source>
-        <translation type="unfinished"></translation>
+        <translation>Indexeinträge</translation>
     </message>
     <message>
         <source>Super index</source>
-        <translation type="unfinished"></translation>
+        <translation>Super-Index</translation>
     </message>
     <message>
         <source>RIFF segments</source>
-        <translation type="unfinished"></translation>
+        <translation>RIFF-Segmente</translation>
     </message>
     <message>
         <source>has index</source>
-        <translation type="unfinished"></translation>
+        <translation>hat Index</translation>
     </message>
     <message>
         <source>must use index</source>
-        <translation type="unfinished"></translation>
+        <translation>Index erforderlich</translation>
     </message>
     <message>
         <source>trusts chunk types</source>
-        <translation type="unfinished"></translation>
+        <translation>vertraut Chunk-Typen</translation>
     </message>
     <message>
         <source>capture file</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufnahmedatei</translation>
     </message>
     <message>
         <source>Archival location</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivort</translation>
     </message>
     <message>
         <source>Artist</source>
-        <translation type="unfinished"></translation>
+        <translation>Künstler</translation>
     </message>
     <message>
         <source>Commissioned by</source>
-        <translation type="unfinished"></translation>
+        <translation>Auftraggeber</translation>
     </message>
     <message>
         <source>Comments</source>
-        <translation type="unfinished"></translation>
+        <translation>Kommentare</translation>
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright</translation>
     </message>
     <message>
         <source>Created</source>
-        <translation type="unfinished"></translation>
+        <translation>Erstellt</translation>
     </message>
     <message>
         <source>Cropped</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschnitten</translation>
     </message>
     <message>
         <source>Dimensions</source>
-        <translation type="unfinished"></translation>
+        <translation>Abmessungen</translation>
     </message>
     <message>
         <source>Dots per inch</source>
-        <translation type="unfinished"></translation>
+        <translation>Punkte je Zoll</translation>
     </message>
     <message>
         <source>Engineer</source>
-        <translation type="unfinished"></translation>
+        <translation>Bearbeiter</translation>
     </message>
     <message>
         <source>Genre</source>
-        <translation type="unfinished"></translation>
+        <translation>Genre</translation>
     </message>
     <message>
         <source>Keywords</source>
-        <translation type="unfinished"></translation>
+        <translation>Schlüsselwörter</translation>
     </message>
     <message>
         <source>Lightness</source>
-        <translation type="unfinished"></translation>
+        <translation>Helligkeit</translation>
     </message>
     <message>
         <source>Medium</source>
-        <translation type="unfinished"></translation>
+        <translation>Medium</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Titel</translation>
     </message>
     <message>
         <source>Palette colours</source>
-        <translation type="unfinished"></translation>
+        <translation>Palettenfarben</translation>
     </message>
     <message>
         <source>Product</source>
-        <translation type="unfinished"></translation>
+        <translation>Produkt</translation>
     </message>
     <message>
         <source>Subject</source>
-        <translation type="unfinished"></translation>
+        <translation>Thema</translation>
     </message>
     <message>
         <source>Software</source>
-        <translation type="unfinished"></translation>
+        <translation>Software</translation>
     </message>
     <message>
         <source>Sharpness</source>
-        <translation type="unfinished"></translation>
+        <translation>Schärfe</translation>
     </message>
     <message>
         <source>Source</source>
-        <translation type="unfinished"></translation>
+        <translation>Quelle</translation>
     </message>
     <message>
         <source>Source form</source>
-        <translation type="unfinished"></translation>
+        <translation>Quellform</translation>
     </message>
     <message>
         <source>Technician</source>
-        <translation type="unfinished"></translation>
+        <translation>Techniker</translation>
     </message>
     <message>
         <source>%1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2)</translation>
     </message>
     <message>
         <source>disabled</source>
-        <translation type="unfinished"></translation>
+        <translation>deaktiviert</translation>
     </message>
     <message>
         <source>palette changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Palettenwechsel</translation>
     </message>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>keine</translation>
     </message>
     <message>
         <source>yes</source>
-        <translation type="unfinished"></translation>
+        <translation>ja</translation>
     </message>
     <message>
         <source>no</source>
-        <translation type="unfinished"></translation>
+        <translation>nein</translation>
     </message>
     <message>
         <source>unknown (its place was not read)</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannt (seine Stelle wurde nicht gelesen)</translation>
     </message>
     <message>
         <source>The main header counts %1 frames (the first RIFF only); the OpenDML header counts %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Hauptheader zählt %1 Bilder (nur das erste RIFF); der OpenDML-Header zählt %2.</translation>
     </message>
     <message>
         <source>The file says it has an index, but has neither idx1 nor a super index.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei gibt an, einen Index zu haben, hat aber weder idx1 noch einen Super-Index.</translation>
     </message>
     <message>
         <source>The chain of %1 RIFF chunks ends at byte %2, the file at byte %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kette von %1 RIFF-Chunks endet bei Byte %2, die Datei bei Byte %3.</translation>
     </message>
     <message>
         <source>Stream %1: video properties %2x%3, bitmap header %4x%5.</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream %1: Videoeigenschaften %2x%3, Bitmap-Header %4x%5.</translation>
     </message>
     <message>
         <source>the file has %1 bytes, but its RIFF chunk says %2</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei hat %1 Bytes, ihr RIFF-Chunk nennt aber %2</translation>
     </message>
     <message>
         <source>stream %1 has no format chunk: the report shows it as a 0x0 video stream</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream %1 hat keinen Format-Chunk: Der Bericht zeigt ihn als 0x0-Videostream</translation>
     </message>
     <message>
         <source>stream %1: the stream header names codec &apos;%2&apos; but the bitmap header &apos;%3&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream %1: Der Stream-Header nennt den Codec „%2“, der Bitmap-Header aber „%3“</translation>
     </message>
     <message>
         <source>stream %1: the stream header&apos;s handler &apos;%2&apos; is %3, but the bitmap header&apos;s compression &apos;%4&apos;, which players decode, is %5</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream %1: Der Handler „%2“ des Stream-Headers ist %3, die Kompression „%4“ des Bitmap-Headers, nach der Player dekodieren, aber %5</translation>
     </message>
     <message>
         <source>stream %1 is %2x%3, but the report shows the main header&apos;s %4x%5</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream %1 ist %2x%3, der Bericht zeigt aber die %4x%5 des Hauptheaders</translation>
     </message>
     <message>
         <source>stream %1 runs %2 s, but the main header&apos;s frame count and frame time make %3 s</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream %1 läuft %2 s, Bildanzahl und Bilddauer des Hauptheaders ergeben aber %3 s</translation>
     </message>
     <message>
         <source>stream %1: PCM block align is %2, but %3 channels of %4 bits make %5</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream %1: Die PCM-Blockausrichtung ist %2, %3 Kanäle zu %4 Bit ergeben aber %5</translation>
     </message>
     <message>
         <source>stream %1: PCM average bytes per second is %2, but %3 samples per second make %4</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream %1: Die PCM-Bytes je Sekunde im Mittel sind %2, %3 Samples je Sekunde ergeben aber %4</translation>
     </message>
     <message>
         <source> (original catalogue)</source>
-        <translation type="unfinished"></translation>
+        <translation> (ursprünglicher Katalog)</translation>
     </message>
     <message>
         <source> (extended catalogue)</source>
-        <translation type="unfinished"></translation>
+        <translation> (erweiterter Katalog)</translation>
     </message>
     <message>
         <source> (in no catalogue)</source>
-        <translation type="unfinished"></translation>
+        <translation> (in keinem Katalog)</translation>
     </message>
     <message>
         <source>Header details</source>
-        <translation type="unfinished"></translation>
+        <translation>Header-Details</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>Value</source>
-        <translation type="unfinished"></translation>
+        <translation>Wert</translation>
     </message>
     <message>
         <source>Main header</source>
-        <translation type="unfinished"></translation>
+        <translation>Hauptheader</translation>
     </message>
     <message>
         <source>Stream header</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream-Header</translation>
     </message>
     <message>
         <source>Bitmap header</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitmap-Header</translation>
     </message>
     <message>
         <source>Wave format</source>
-        <translation type="unfinished"></translation>
+        <translation>Wave-Format</translation>
     </message>
     <message>
         <source>&amp;Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Kopieren</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Größe</translation>
     </message>
     <message>
         <source> bytes</source>
-        <translation type="unfinished"></translation>
+        <translation> Bytes</translation>
     </message>
     <message>
         <source>Longest stream</source>
-        <translation type="unfinished"></translation>
+        <translation>Längster Stream</translation>
     </message>
     <message>
         <source>Bit rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitrate</translation>
     </message>
     <message>
         <source> bit/s</source>
-        <translation type="unfinished"></translation>
+        <translation> bit/s</translation>
     </message>
     <message>
         <source>unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannt</translation>
     </message>
     <message>
         <source>Facts incomplete</source>
-        <translation type="unfinished"></translation>
+        <translation>Angaben unvollständig</translation>
     </message>
     <message>
         <source>Stream %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Stream %1 (%2)</translation>
     </message>
     <message>
         <source>video</source>
-        <translation type="unfinished"></translation>
+        <translation>Video</translation>
     </message>
     <message>
         <source>audio</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Format</translation>
     </message>
     <message>
         <source>no format chunk</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Format-Chunk</translation>
     </message>
     <message>
         <source>Exact running time</source>
-        <translation type="unfinished"></translation>
+        <translation>Genaue Laufzeit</translation>
     </message>
     <message>
         <source>Variable bit rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Variable Bitrate</translation>
     </message>
     <message>
         <source>Super index entries</source>
-        <translation type="unfinished"></translation>
+        <translation>Super-Index-Einträge</translation>
     </message>
     <message>
         <source>Video properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Videoeigenschaften</translation>
     </message>
     <message>
         <source>OpenDML</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenDML</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation type="unfinished"></translation>
+        <translation>Index</translation>
     </message>
     <message>
         <source>INFO</source>
-        <translation type="unfinished"></translation>
+        <translation>INFO</translation>
     </message>
     <message>
         <source>Findings</source>
-        <translation type="unfinished"></translation>
+        <translation>Befunde</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine</translation>
     </message>
     <message>
         <source>Header Details</source>
-        <translation type="unfinished"></translation>
+        <translation>Header-Details</translation>
     </message>
 </context>
 <context>
@@ -620,105 +620,113 @@
 Choose &quot;Open AVI File&quot; and pick an AVI file: the report shows its streams, read from the file&apos;s headers alone. The file is never changed.
 
 For more, see the manual page: man kelvara</source>
-        <translation type="unfinished"></translation>
+        <translation>Kelvara hat keine eigene Hilfedatei.
+
+Wählen Sie „AVI-Datei öffnen“ und dann eine AVI-Datei: Der Bericht zeigt ihre Streams, allein aus den Headern der Datei gelesen. Die Datei wird nie verändert.
+
+Mehr steht in der Handbuchseite: man kelvara</translation>
     </message>
 </context>
 <context>
     <name>kelvara::app::MainDialog</name>
     <message>
         <source>Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Bericht</translation>
     </message>
     <message>
         <source>&amp;Close	Alt+F4</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Schließen	Alt+F4</translation>
     </message>
     <message>
         <source>The file could not be read.
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei konnte nicht gelesen werden.
+
+</translation>
     </message>
     <message>
         <source>Out of memory.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht genug Arbeitsspeicher.</translation>
     </message>
     <message>
         <source>Of the %1 files dropped, the first %2 are shown, each in a window of its own.
 
 kelvara-report reports any number of files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Von den %1 abgelegten Dateien werden die ersten %2 gezeigt, jede in einem eigenen Fenster.
+
+kelvara-report berichtet über beliebig viele Dateien.</translation>
     </message>
     <message>
         <source>Please choose the AVI file</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte wählen Sie die AVI-Datei</translation>
     </message>
     <message>
         <source>AVI Files Info</source>
-        <translation type="unfinished"></translation>
+        <translation>AVI-Dateiinfo</translation>
     </message>
     <message>
         <source>&amp;Header Details…	Alt+Return</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Header-Details…	Alt+Eingabe</translation>
     </message>
 </context>
 <context>
     <name>kelvara::app::PlaybackSection</name>
     <message>
         <source>unavailable: </source>
-        <translation type="unfinished"></translation>
+        <translation>nicht verfügbar: </translation>
     </message>
     <message>
         <source>does not know the format</source>
-        <translation type="unfinished"></translation>
+        <translation>kennt das Format nicht</translation>
     </message>
     <message>
         <source>GStreamer caps</source>
-        <translation type="unfinished"></translation>
+        <translation>GStreamer-Caps</translation>
     </message>
     <message>
         <source>GStreamer decoder</source>
-        <translation type="unfinished"></translation>
+        <translation>GStreamer-Decoder</translation>
     </message>
     <message>
         <source>%1: %2 (plugin %3, rank %4)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 (Plugin %3, Rang %4)</translation>
     </message>
     <message>
         <source>none installed; needs </source>
-        <translation type="unfinished"></translation>
+        <translation>keiner installiert; benötigt </translation>
     </message>
     <message>
         <source>packages</source>
-        <translation type="unfinished"></translation>
+        <translation>Pakete</translation>
     </message>
     <message>
         <source>none that Debian&apos;s package lists name</source>
-        <translation type="unfinished"></translation>
+        <translation>keine, die Debians Paketlisten nennen</translation>
     </message>
     <message>
         <source>%1 (codec %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (Codec %2)</translation>
     </message>
     <message>
         <source>no decoder for codec %1</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Decoder für Codec %1</translation>
     </message>
     <message>
         <source>looking…</source>
-        <translation type="unfinished"></translation>
+        <translation>wird gesucht …</translation>
     </message>
     <message>
         <source>looking again…</source>
-        <translation type="unfinished"></translation>
+        <translation>wird erneut gesucht …</translation>
     </message>
     <message>
         <source>Playback on this system</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiedergabe auf diesem System</translation>
     </message>
     <message>
         <source>&amp;Install Decoder…</source>
-        <translation type="unfinished"></translation>
+        <translation>Decoder &amp;installieren…</translation>
     </message>
 </context>
 </TS>

@@ -5,611 +5,611 @@
     <name>FileChooser</name>
     <message>
         <source>Open AVI Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir des fichiers AVI</translation>
     </message>
     <message>
         <source>AVI files (*.avi)</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichiers AVI (*.avi)</translation>
     </message>
 </context>
 <context>
     <name>Report</name>
     <message>
         <source>General:</source>
-        <translation type="unfinished"></translation>
+        <translation>Général&#xa0;:</translation>
     </message>
     <message>
         <source>Type:</source>
-        <translation type="unfinished"></translation>
+        <translation>Type&#xa0;:</translation>
     </message>
     <message>
         <source>Streams:</source>
-        <translation type="unfinished"></translation>
+        <translation>Flux&#xa0;:</translation>
     </message>
     <message>
         <source>Time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Durée&#xa0;:</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>Inconnu</translation>
     </message>
     <message>
         <source>Stream %1:</source>
-        <translation type="unfinished"></translation>
+        <translation>Flux %1&#xa0;:</translation>
     </message>
     <message>
         <source>Video</source>
-        <translation type="unfinished"></translation>
+        <translation>Vidéo</translation>
     </message>
     <message>
         <source>Audio</source>
-        <translation type="unfinished"></translation>
+        <translation>Audio</translation>
     </message>
     <message>
         <source>Frame Size:</source>
-        <translation type="unfinished"></translation>
+        <translation>Dimensions&#xa0;:</translation>
     </message>
     <message>
         <source>Fps:</source>
-        <translation type="unfinished"></translation>
+        <translation>Images/s&#xa0;:</translation>
     </message>
     <message>
         <source>Sampling Rate:</source>
-        <translation type="unfinished"></translation>
+        <translation>Échantillonnage&#xa0;:</translation>
     </message>
     <message>
         <source>Channels:</source>
-        <translation type="unfinished"></translation>
+        <translation>Canaux&#xa0;:</translation>
     </message>
     <message>
         <source>Compression:</source>
-        <translation type="unfinished"></translation>
+        <translation>Compression&#xa0;:</translation>
     </message>
     <message>
         <source>Company:</source>
-        <translation type="unfinished"></translation>
+        <translation>Éditeur&#xa0;:</translation>
     </message>
     <message>
         <source>Can&apos;t open the AVI file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible d’ouvrir le fichier AVI&#x202f;!</translation>
     </message>
     <message>
         <source>The file isn&apos;t the AVI file!</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce fichier n’est pas un fichier AVI&#x202f;!</translation>
     </message>
     <message>
         <source>The file is corrupted!</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier est endommagé&#x202f;!</translation>
     </message>
     <message>
         <source>The file can&apos;t be read!</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier ne peut pas être lu&#x202f;!</translation>
     </message>
     <message>
         <source>a read failed; nothing after it was read</source>
-        <translation type="unfinished"></translation>
+        <translation>une lecture a échoué&#x202f;; rien n’a été lu au-delà</translation>
     </message>
     <message>
         <source>reading stopped at the budget of 16 KiB a file</source>
-        <translation type="unfinished"></translation>
+        <translation>la lecture s’est arrêtée à la limite de 16 Kio par fichier</translation>
     </message>
     <message>
         <source>the file ends before a chunk that its headers place there</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier se termine avant un bloc que ses en-têtes y placent</translation>
     </message>
 </context>
 <context>
     <name>Resources</name>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Fermer</translation>
     </message>
     <message>
         <source>Open AVI File</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir un AVI</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>About Kelvara</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos de Kelvara</translation>
     </message>
     <message>
         <source>&amp;About Kelvara</source>
-        <translation type="unfinished"></translation>
+        <translation>À &amp;propos de Kelvara</translation>
     </message>
 </context>
 <context>
     <name>kelvara::app::AboutDialog</name>
     <message>
         <source>Version %1, Kelvara team</source>
-        <translation type="unfinished"></translation>
+        <translation>Version %1, équipe Kelvara</translation>
     </message>
     <message>
         <source>Copyright © 2026 the authors</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright © 2026 les auteurs</translation>
     </message>
 </context>
 <context>
     <name>kelvara::app::HeaderDetailsDialog</name>
     <message>
         <source>Microseconds per frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Microsecondes par image</translation>
     </message>
     <message>
         <source>Maximum bytes per second</source>
-        <translation type="unfinished"></translation>
+        <translation>Octets par seconde au maximum</translation>
     </message>
     <message>
         <source>Total frames</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre total d’images</translation>
     </message>
     <message>
         <source>Initial frames</source>
-        <translation type="unfinished"></translation>
+        <translation>Images initiales</translation>
     </message>
     <message>
         <source>Suggested buffer size</source>
-        <translation type="unfinished"></translation>
+        <translation>Taille de tampon suggérée</translation>
     </message>
     <message>
         <source>Sample size</source>
-        <translation type="unfinished"></translation>
+        <translation>Taille d’échantillon</translation>
     </message>
     <message>
         <source>Bits per pixel</source>
-        <translation type="unfinished"></translation>
+        <translation>Bits par pixel</translation>
     </message>
     <message>
         <source>Image size</source>
-        <translation type="unfinished"></translation>
+        <translation>Taille des données d’image</translation>
     </message>
     <message>
         <source>Format tag</source>
-        <translation type="unfinished"></translation>
+        <translation>Étiquette de format</translation>
     </message>
     <message>
         <source>Samples per second</source>
-        <translation type="unfinished"></translation>
+        <translation>Échantillons par seconde</translation>
     </message>
     <message>
         <source>Average bytes per second</source>
-        <translation type="unfinished"></translation>
+        <translation>Octets par seconde en moyenne</translation>
     </message>
     <message>
         <source>Block align</source>
-        <translation type="unfinished"></translation>
+        <translation>Alignement de bloc</translation>
     </message>
     <message>
         <source>Bits per sample</source>
-        <translation type="unfinished"></translation>
+        <translation>Bits par échantillon</translation>
     </message>
     <message>
         <source>Display aspect ratio</source>
-        <translation type="unfinished"></translation>
+        <translation>Rapport d’affichage</translation>
     </message>
     <message>
         <source>Fields per frame</source>
-        <translation type="unfinished"></translation>
+        <translation>Trames par image</translation>
     </message>
     <message>
         <source>Frame width</source>
-        <translation type="unfinished"></translation>
+        <translation>Largeur d’image</translation>
     </message>
     <message>
         <source>Frame height</source>
-        <translation type="unfinished"></translation>
+        <translation>Hauteur d’image</translation>
     </message>
     <message>
         <source>Vertical refresh rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Fréquence de rafraîchissement verticale</translation>
     </message>
     <message>
         <source>Video standard</source>
-        <translation type="unfinished"></translation>
+        <translation>Norme vidéo</translation>
     </message>
     <message>
         <source>Streams</source>
-        <translation type="unfinished"></translation>
+        <translation>Flux</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>Largeur</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>Hauteur</translation>
     </message>
     <message>
         <source>Flags</source>
-        <translation type="unfinished"></translation>
+        <translation>Drapeaux</translation>
     </message>
     <message>
         <source>Handler</source>
-        <translation type="unfinished"></translation>
+        <translation>Gestionnaire</translation>
     </message>
     <message>
         <source>Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>Priorité</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Langue</translation>
     </message>
     <message>
         <source>Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Échelle</translation>
     </message>
     <message>
         <source>Rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Taux</translation>
     </message>
     <message>
         <source>Start</source>
-        <translation type="unfinished"></translation>
+        <translation>Début</translation>
     </message>
     <message>
         <source>Length</source>
-        <translation type="unfinished"></translation>
+        <translation>Longueur</translation>
     </message>
     <message>
         <source>Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualité</translation>
     </message>
     <message>
         <source>Planes</source>
-        <translation type="unfinished"></translation>
+        <translation>Plans</translation>
     </message>
     <message>
         <source>Compression</source>
-        <translation type="unfinished"></translation>
+        <translation>Compression</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Canaux</translation>
     </message>
     <message>
         <source>Index chunk (idx1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bloc d’index (idx1)</translation>
     </message>
     <message>
         <source>Index entries</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrées d’index</translation>
     </message>
     <message>
         <source>Super index</source>
-        <translation type="unfinished"></translation>
+        <translation>Super-index</translation>
     </message>
     <message>
         <source>RIFF segments</source>
-        <translation type="unfinished"></translation>
+        <translation>Segments RIFF</translation>
     </message>
     <message>
         <source>has index</source>
-        <translation type="unfinished"></translation>
+        <translation>a un index</translation>
     </message>
     <message>
         <source>must use index</source>
-        <translation type="unfinished"></translation>
+        <translation>index obligatoire</translation>
     </message>
     <message>
         <source>trusts chunk types</source>
-        <translation type="unfinished"></translation>
+        <translation>se fie aux types de blocs</translation>
     </message>
     <message>
         <source>capture file</source>
-        <translation type="unfinished"></translation>
+        <translation>fichier de capture</translation>
     </message>
     <message>
         <source>Archival location</source>
-        <translation type="unfinished"></translation>
+        <translation>Lieu d’archivage</translation>
     </message>
     <message>
         <source>Artist</source>
-        <translation type="unfinished"></translation>
+        <translation>Artiste</translation>
     </message>
     <message>
         <source>Commissioned by</source>
-        <translation type="unfinished"></translation>
+        <translation>Commandé par</translation>
     </message>
     <message>
         <source>Comments</source>
-        <translation type="unfinished"></translation>
+        <translation>Commentaires</translation>
     </message>
     <message>
         <source>Copyright</source>
-        <translation type="unfinished"></translation>
+        <translation>Droits d’auteur</translation>
     </message>
     <message>
         <source>Created</source>
-        <translation type="unfinished"></translation>
+        <translation>Créé le</translation>
     </message>
     <message>
         <source>Cropped</source>
-        <translation type="unfinished"></translation>
+        <translation>Recadré</translation>
     </message>
     <message>
         <source>Dimensions</source>
-        <translation type="unfinished"></translation>
+        <translation>Dimensions</translation>
     </message>
     <message>
         <source>Dots per inch</source>
-        <translation type="unfinished"></translation>
+        <translation>Points par pouce</translation>
     </message>
     <message>
         <source>Engineer</source>
-        <translation type="unfinished"></translation>
+        <translation>Ingénieur</translation>
     </message>
     <message>
         <source>Genre</source>
-        <translation type="unfinished"></translation>
+        <translation>Genre</translation>
     </message>
     <message>
         <source>Keywords</source>
-        <translation type="unfinished"></translation>
+        <translation>Mots-clés</translation>
     </message>
     <message>
         <source>Lightness</source>
-        <translation type="unfinished"></translation>
+        <translation>Luminosité</translation>
     </message>
     <message>
         <source>Medium</source>
-        <translation type="unfinished"></translation>
+        <translation>Support</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Titre</translation>
     </message>
     <message>
         <source>Palette colours</source>
-        <translation type="unfinished"></translation>
+        <translation>Couleurs de palette</translation>
     </message>
     <message>
         <source>Product</source>
-        <translation type="unfinished"></translation>
+        <translation>Produit</translation>
     </message>
     <message>
         <source>Subject</source>
-        <translation type="unfinished"></translation>
+        <translation>Sujet</translation>
     </message>
     <message>
         <source>Software</source>
-        <translation type="unfinished"></translation>
+        <translation>Logiciel</translation>
     </message>
     <message>
         <source>Sharpness</source>
-        <translation type="unfinished"></translation>
+        <translation>Netteté</translation>
     </message>
     <message>
         <source>Source</source>
-        <translation type="unfinished"></translation>
+        <translation>Source</translation>
     </message>
     <message>
         <source>Source form</source>
-        <translation type="unfinished"></translation>
+        <translation>Forme de la source</translation>
     </message>
     <message>
         <source>Technician</source>
-        <translation type="unfinished"></translation>
+        <translation>Technicien</translation>
     </message>
     <message>
         <source>%1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2)</translation>
     </message>
     <message>
         <source>disabled</source>
-        <translation type="unfinished"></translation>
+        <translation>désactivé</translation>
     </message>
     <message>
         <source>palette changes</source>
-        <translation type="unfinished"></translation>
+        <translation>changements de palette</translation>
     </message>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun</translation>
     </message>
     <message>
         <source>yes</source>
-        <translation type="unfinished"></translation>
+        <translation>oui</translation>
     </message>
     <message>
         <source>no</source>
-        <translation type="unfinished"></translation>
+        <translation>non</translation>
     </message>
     <message>
         <source>unknown (its place was not read)</source>
-        <translation type="unfinished"></translation>
+        <translation>inconnu (son emplacement n’a pas été lu)</translation>
     </message>
     <message>
         <source>The main header counts %1 frames (the first RIFF only); the OpenDML header counts %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>L’en-tête principal compte %1 images (le premier RIFF seulement)&#x202f;; l’en-tête OpenDML en compte %2.</translation>
     </message>
     <message>
         <source>The file says it has an index, but has neither idx1 nor a super index.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier indique avoir un index, mais n’a ni idx1 ni super-index.</translation>
     </message>
     <message>
         <source>The chain of %1 RIFF chunks ends at byte %2, the file at byte %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>La chaîne de %1 blocs RIFF se termine à l’octet %2, le fichier à l’octet %3.</translation>
     </message>
     <message>
         <source>Stream %1: video properties %2x%3, bitmap header %4x%5.</source>
-        <translation type="unfinished"></translation>
+        <translation>Flux %1&#xa0;: propriétés vidéo %2x%3, en-tête bitmap %4x%5.</translation>
     </message>
     <message>
         <source>the file has %1 bytes, but its RIFF chunk says %2</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier a %1 octets, mais son bloc RIFF en indique %2</translation>
     </message>
     <message>
         <source>stream %1 has no format chunk: the report shows it as a 0x0 video stream</source>
-        <translation type="unfinished"></translation>
+        <translation>le flux %1 n’a pas de bloc de format&#xa0;: le rapport le montre comme un flux vidéo 0x0</translation>
     </message>
     <message>
         <source>stream %1: the stream header names codec &apos;%2&apos; but the bitmap header &apos;%3&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>flux %1&#xa0;: l’en-tête de flux nomme le codec «&#xa0;%2&#xa0;», mais l’en-tête bitmap «&#xa0;%3&#xa0;»</translation>
     </message>
     <message>
         <source>stream %1: the stream header&apos;s handler &apos;%2&apos; is %3, but the bitmap header&apos;s compression &apos;%4&apos;, which players decode, is %5</source>
-        <translation type="unfinished"></translation>
+        <translation>flux %1&#xa0;: le gestionnaire «&#xa0;%2&#xa0;» de l’en-tête de flux est %3, mais la compression «&#xa0;%4&#xa0;» de l’en-tête bitmap, que les lecteurs décodent, est %5</translation>
     </message>
     <message>
         <source>stream %1 is %2x%3, but the report shows the main header&apos;s %4x%5</source>
-        <translation type="unfinished"></translation>
+        <translation>le flux %1 fait %2x%3, mais le rapport montre les %4x%5 de l’en-tête principal</translation>
     </message>
     <message>
         <source>stream %1 runs %2 s, but the main header&apos;s frame count and frame time make %3 s</source>
-        <translation type="unfinished"></translation>
+        <translation>le flux %1 dure %2 s, mais le nombre et la durée des images de l’en-tête principal donnent %3 s</translation>
     </message>
     <message>
         <source>stream %1: PCM block align is %2, but %3 channels of %4 bits make %5</source>
-        <translation type="unfinished"></translation>
+        <translation>flux %1&#xa0;: l’alignement de bloc PCM est %2, mais %3 canaux de %4 bits donnent %5</translation>
     </message>
     <message>
         <source>stream %1: PCM average bytes per second is %2, but %3 samples per second make %4</source>
-        <translation type="unfinished"></translation>
+        <translation>flux %1&#xa0;: les octets par seconde PCM en moyenne valent %2, mais %3 échantillons par seconde donnent %4</translation>
     </message>
     <message>
         <source> (original catalogue)</source>
-        <translation type="unfinished"></translation>
+        <translation> (catalogue d’origine)</translation>
     </message>
     <message>
         <source> (extended catalogue)</source>
-        <translation type="unfinished"></translation>
+        <translation> (catalogue étendu)</translation>
     </message>
     <message>
         <source> (in no catalogue)</source>
-        <translation type="unfinished"></translation>
+        <translation> (dans aucun catalogue)</translation>
     </message>
     <message>
         <source>Header details</source>
-        <translation type="unfinished"></translation>
+        <translation>Détails des en-têtes</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom</translation>
     </message>
     <message>
         <source>Value</source>
-        <translation type="unfinished"></translation>
+        <translation>Valeur</translation>
     </message>
     <message>
         <source>Main header</source>
-        <translation type="unfinished"></translation>
+        <translation>En-tête principal</translation>
     </message>
     <message>
         <source>Stream header</source>
-        <translation type="unfinished"></translation>
+        <translation>En-tête de flux</translation>
     </message>
     <message>
         <source>Bitmap header</source>
-        <translation type="unfinished"></translation>
+        <translation>En-tête bitmap</translation>
     </message>
     <message>
         <source>Wave format</source>
-        <translation type="unfinished"></translation>
+        <translation>Format wave</translation>
     </message>
     <message>
         <source>&amp;Copy</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Copier</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichier</translation>
     </message>
     <message>
         <source>Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Taille</translation>
     </message>
     <message>
         <source> bytes</source>
-        <translation type="unfinished"></translation>
+        <translation> octets</translation>
     </message>
     <message>
         <source>Longest stream</source>
-        <translation type="unfinished"></translation>
+        <translation>Flux le plus long</translation>
     </message>
     <message>
         <source>Bit rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Débit</translation>
     </message>
     <message>
         <source> bit/s</source>
-        <translation type="unfinished"></translation>
+        <translation> bit/s</translation>
     </message>
     <message>
         <source>unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>inconnu</translation>
     </message>
     <message>
         <source>Facts incomplete</source>
-        <translation type="unfinished"></translation>
+        <translation>Informations incomplètes</translation>
     </message>
     <message>
         <source>Stream %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Flux %1 (%2)</translation>
     </message>
     <message>
         <source>video</source>
-        <translation type="unfinished"></translation>
+        <translation>vidéo</translation>
     </message>
     <message>
         <source>audio</source>
-        <translation type="unfinished"></translation>
+        <translation>audio</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished"></translation>
+        <translation>Format</translation>
     </message>
     <message>
         <source>no format chunk</source>
-        <translation type="unfinished"></translation>
+        <translation>pas de bloc de format</translation>
     </message>
     <message>
         <source>Exact running time</source>
-        <translation type="unfinished"></translation>
+        <translation>Durée exacte</translation>
     </message>
     <message>
         <source>Variable bit rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Débit variable</translation>
     </message>
     <message>
         <source>Super index entries</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrées du super-index</translation>
     </message>
     <message>
         <source>Video properties</source>
-        <translation type="unfinished"></translation>
+        <translation>Propriétés vidéo</translation>
     </message>
     <message>
         <source>OpenDML</source>
-        <translation type="unfinished"></translation>
+        <translation>OpenDML</translation>
     </message>
     <message>
         <source>Index</source>
-        <translation type="unfinished"></translation>
+        <translation>Index</translation>
     </message>
     <message>
         <source>INFO</source>
-        <translation type="unfinished"></translation>
+        <translation>INFO</translation>
     </message>
     <message>
         <source>Findings</source>
-        <translation type="unfinished"></translation>
+        <translation>Constats</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun</translation>
     </message>
     <message>
         <source>Header Details</source>
-        <translation type="unfinished"></translation>
+        <translation>Détails des en-têtes</translation>
     </message>
 </context>
 <context>
@@ -620,105 +620,113 @@
 Choose &quot;Open AVI File&quot; and pick an AVI file: the report shows its streams, read from the file&apos;s headers alone. The file is never changed.
 
 For more, see the manual page: man kelvara</source>
-        <translation type="unfinished"></translation>
+        <translation>Kelvara n’a pas de fichier d’aide.
+
+Choisissez «&#xa0;Ouvrir un AVI&#xa0;» puis un fichier AVI&#xa0;: le rapport montre ses flux, lus dans les seuls en-têtes du fichier. Le fichier n’est jamais modifié.
+
+Pour en savoir plus, consultez la page de manuel&#xa0;: man kelvara</translation>
     </message>
 </context>
 <context>
     <name>kelvara::app::MainDialog</name>
     <message>
         <source>Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Rapport</translation>
     </message>
     <message>
         <source>&amp;Close	Alt+F4</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fermer	Alt+F4</translation>
     </message>
     <message>
         <source>The file could not be read.
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier n’a pas pu être lu.
+
+</translation>
     </message>
     <message>
         <source>Out of memory.</source>
-        <translation type="unfinished"></translation>
+        <translation>Mémoire insuffisante.</translation>
     </message>
     <message>
         <source>Of the %1 files dropped, the first %2 are shown, each in a window of its own.
 
 kelvara-report reports any number of files.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sur les %1 fichiers déposés, les %2 premiers sont affichés, chacun dans sa propre fenêtre.
+
+kelvara-report traite n’importe quel nombre de fichiers.</translation>
     </message>
     <message>
         <source>Please choose the AVI file</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez choisir le fichier AVI</translation>
     </message>
     <message>
         <source>AVI Files Info</source>
-        <translation type="unfinished"></translation>
+        <translation>Infos fichiers AVI</translation>
     </message>
     <message>
         <source>&amp;Header Details…	Alt+Return</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Détails des en-têtes…	Alt+Entrée</translation>
     </message>
 </context>
 <context>
     <name>kelvara::app::PlaybackSection</name>
     <message>
         <source>unavailable: </source>
-        <translation type="unfinished"></translation>
+        <translation>indisponible&#xa0;: </translation>
     </message>
     <message>
         <source>does not know the format</source>
-        <translation type="unfinished"></translation>
+        <translation>ne connaît pas le format</translation>
     </message>
     <message>
         <source>GStreamer caps</source>
-        <translation type="unfinished"></translation>
+        <translation>Caps GStreamer</translation>
     </message>
     <message>
         <source>GStreamer decoder</source>
-        <translation type="unfinished"></translation>
+        <translation>Décodeur GStreamer</translation>
     </message>
     <message>
         <source>%1: %2 (plugin %3, rank %4)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1&#xa0;: %2 (greffon %3, rang %4)</translation>
     </message>
     <message>
         <source>none installed; needs </source>
-        <translation type="unfinished"></translation>
+        <translation>aucun installé&#x202f;; il faut </translation>
     </message>
     <message>
         <source>packages</source>
-        <translation type="unfinished"></translation>
+        <translation>paquets</translation>
     </message>
     <message>
         <source>none that Debian&apos;s package lists name</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun que nomment les listes de paquets de Debian</translation>
     </message>
     <message>
         <source>%1 (codec %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (codec %2)</translation>
     </message>
     <message>
         <source>no decoder for codec %1</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun décodeur pour le codec %1</translation>
     </message>
     <message>
         <source>looking…</source>
-        <translation type="unfinished"></translation>
+        <translation>recherche…</translation>
     </message>
     <message>
         <source>looking again…</source>
-        <translation type="unfinished"></translation>
+        <translation>nouvelle recherche…</translation>
     </message>
     <message>
         <source>Playback on this system</source>
-        <translation type="unfinished"></translation>
+        <translation>Lecture sur ce système</translation>
     </message>
     <message>
         <source>&amp;Install Decoder…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Installer un décodeur…</translation>
     </message>
 </context>
 </TS>
