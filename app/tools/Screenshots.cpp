@@ -12,6 +12,7 @@
 #include "app/FileChooser.h"
 #include "app/HeaderDetailsDialog.h"
 #include "app/MainDialog.h"
+#include "app/Translations.h"
 #include "platform-qt/MessageBox.h"
 
 namespace {
@@ -38,6 +39,8 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // In the language of the session, as the program itself: LANGUAGE=de gives German pictures.
+    kelvara::app::InstallTranslations(app);
     if (argc != 3) {
         std::fputs("usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER\n", stderr);
         return 64;
