@@ -3,12 +3,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringConverter>
 #include <QTranslator>
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform-qt/RichEditCtrl.h"
+#include "report/ReportFormats.h"
 #include "report/Texts.h"
 
 namespace kelvara::app {
@@ -16,6 +24,16 @@ namespace kelvara::app {
 namespace {
 
 QString QmName(const QString& language) { return QStringLiteral("kelvara_") + language + QStringLiteral(".qm"); }
+
+// The tabs after a translated report label that bring its value to the column the English
+// label's tabs reach: the report's tab stops are half an inch apart, and a label starts at the
+// first one.
+int TabsAfter(const QFontMetricsF& metrics, double stop, const ReportLabel& label, const QString& translated) {
+    const auto nextStop = [stop](double end) { return (std::floor(end / stop) + 1) * stop; };
+    const double column = nextStop(stop + metrics.horizontalAdvance(QString::fromUtf8(label.english))) + (label.tabs - 1) * stop;
+    const double first = nextStop(stop + metrics.horizontalAdvance(translated));
+    return std::max(1, static_cast<int>(std::lround((column - first) / stop)) + 1);
+}
 
 // The report's surface takes its runs in Latin-1, as the file's own texts come; a translation
 // that cannot be written so keeps the English text.
@@ -27,7 +45,15 @@ TextTable TranslatedCoreTexts() {
         QStringEncoder latin1(QStringConverter::Latin1);
         const QByteArray bytes = latin1.encode(translated);
         if (latin1.hasError() || bytes.contains('\0')) continue;
-        table.emplace(english, bytes.toStdString());
+        table.texts.emplace(english, bytes.toStdString());
+    }
+    const QFontMetricsF metrics(platform::qt::RichEditCtrl::ToQt(BuildReportFormats().LabelFormat).font());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double stop = (screen != nullptr ? screen->logicalDotsPerInchX() : 96.0) / 2.0;
+    for (const ReportLabel& label : ReportLabels()) {
+        const auto found = table.texts.find(std::string_view(label.english));
+        if (found == table.texts.end()) continue;
+        table.tabsAfter.emplace(label.english, TabsAfter(metrics, stop, label, QString::fromLatin1(found->second)));
     }
     return table;
 }

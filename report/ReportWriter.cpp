@@ -33,19 +33,28 @@ private:
 constexpr int kDurationChars = static_cast<int>(sizeof(StreamInfo::durationText));
 constexpr int kCodecChars = static_cast<int>(sizeof(StreamInfo::codecName));
 
+// The tabs that start the value run after `label`, bringing the value to the value column.
+const char* Lead(const char* label) {
+    static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t";
+    constexpr int kMost = static_cast<int>(sizeof kTabs) - 1;
+    const int tabs = TabsAfter(label);
+    return kTabs + kMost - (tabs < 1 ? 1 : tabs > kMost ? kMost : tabs);
+}
+
 // Whole rates within the signed 32-bit range print as integers, every other rate with three
 // decimals; a rate that is not a finite number has no digits to give.
 const char* FrameRateRun(Scratch<256>& scratch, double rate) {
+    const char* lead = Lead("Fps:");
     if (!std::isfinite(rate)) {
-        return scratch.Format("\t\t\t%s\n\t", Localized("Unknown"));
+        return scratch.Format("%s%s\n\t", lead, Localized("Unknown"));
     }
     if (rate > -2147483649.0 && rate < 2147483648.0) {
         const auto whole = static_cast<std::int32_t>(rate);
         if (rate - whole == 0.0) {
-            return scratch.Format("\t\t\t%d\n\t", whole);
+            return scratch.Format("%s%d\n\t", lead, whole);
         }
     }
-    return scratch.Format("\t\t\t%.3f\n\t", rate);
+    return scratch.Format("%s%.3f\n\t", lead, rate);
 }
 
 }  // namespace
@@ -69,13 +78,13 @@ void ReportWriter::WriteGeneralSection(std::int32_t count, const StreamInfo* tim
     AppendRun(RunRole::Heading, formats.HeadingFormat, Localized("General:"));
     AppendRun(RunRole::Value, formats.ValueFormat, "\n\t");
     AppendRun(RunRole::Label, formats.LabelFormat, Localized("Type:"));
-    AppendRun(RunRole::Value, formats.ValueFormat, "\t\t\tAVI\n\t");
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("%sAVI\n\t", Lead("Type:")));
     AppendRun(RunRole::Label, formats.LabelFormat, Localized("Streams:"));
-    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t\t%d\n\t", count));
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("%s%d\n\t", Lead("Streams:"), count));
     AppendRun(RunRole::Label, formats.LabelFormat, Localized("Time:"));
     AppendRun(RunRole::Value, formats.ValueFormat, timeStream != nullptr
-                                       ? scratch.Format("\t\t\t%.*s\n\t", kDurationChars, timeStream->durationText)
-                                       : scratch.Format("\t\t\t%s\n\t", Localized("Unknown")));
+                                       ? scratch.Format("%s%.*s\n\t", Lead("Time:"), kDurationChars, timeStream->durationText)
+                                       : scratch.Format("%s%s\n\t", Lead("Time:"), Localized("Unknown")));
 }
 
 void ReportWriter::WriteSectionStart(std::int32_t position, const char* typeRun, ReportFormats& formats) {
@@ -94,16 +103,16 @@ void ReportWriter::WriteSectionStart(std::int32_t position, const char* typeRun,
 void ReportWriter::WriteCodecRuns(const StreamInfo& stream, ReportFormats& formats) {
     Scratch<256> scratch;
     AppendRun(RunRole::Label, formats.LabelFormat, Localized("Compression:"));
-    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t%.*s\n\t", kCodecChars, stream.codecName));
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("%s%.*s\n\t", Lead("Compression:"), kCodecChars, stream.codecName));
     AppendRun(RunRole::Label, formats.LabelFormat, Localized("Company:"));
-    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t\t%.*s\n\t", kCodecChars, stream.codecCompany));
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("%s%.*s\n\t", Lead("Company:"), kCodecChars, stream.codecCompany));
 }
 
 void ReportWriter::WriteVideoSection(std::int32_t position, const StreamInfo& stream, ReportFormats& formats) {
     Scratch<256> scratch;
-    WriteSectionStart(position, scratch.Format("\t\t\t%s\n\t", Localized("Video")), formats);
+    WriteSectionStart(position, scratch.Format("%s%s\n\t", Lead("Type:"), Localized("Video")), formats);
     AppendRun(RunRole::Label, formats.LabelFormat, Localized("Frame Size:"));
-    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t\t%dx%d\n\t", stream.widthOrSampleRate, stream.heightOrChannels));
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("%s%dx%d\n\t", Lead("Frame Size:"), stream.widthOrSampleRate, stream.heightOrChannels));
     AppendRun(RunRole::Label, formats.LabelFormat, Localized("Fps:"));
     AppendRun(RunRole::Value, formats.ValueFormat, FrameRateRun(scratch, stream.frameRate));
     WriteCodecRuns(stream, formats);
@@ -111,11 +120,11 @@ void ReportWriter::WriteVideoSection(std::int32_t position, const StreamInfo& st
 
 void ReportWriter::WriteAudioSection(std::int32_t position, const StreamInfo& stream, ReportFormats& formats) {
     Scratch<256> scratch;
-    WriteSectionStart(position, scratch.Format("\t\t\t%s\n\t", Localized("Audio")), formats);
+    WriteSectionStart(position, scratch.Format("%s%s\n\t", Lead("Type:"), Localized("Audio")), formats);
     AppendRun(RunRole::Label, formats.LabelFormat, Localized("Sampling Rate:"));
-    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t%d Hz\n\t", stream.widthOrSampleRate));
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("%s%d Hz\n\t", Lead("Sampling Rate:"), stream.widthOrSampleRate));
     AppendRun(RunRole::Label, formats.LabelFormat, Localized("Channels:"));
-    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("\t\t%d\n\t", stream.heightOrChannels));
+    AppendRun(RunRole::Value, formats.ValueFormat, scratch.Format("%s%d\n\t", Lead("Channels:"), stream.heightOrChannels));
     WriteCodecRuns(stream, formats);
 }
 
