@@ -52,7 +52,7 @@ while read -r language; do
   if [ "$unfinished" -gt 0 ]; then
     status=1
     { msgattrib --untranslated --no-obsolete "$po_dir/$language.po"; msgattrib --only-fuzzy --no-obsolete "$po_dir/$language.po"; } |
-      grep -A3 '^msgid' | grep -v '^msgstr\|^--\|^#' | sed 's/^/  /'
+      grep -A3 '^msgid' | grep -v '^msgstr\|^--\|^#\|^msgid ""$\|^"[A-Za-z-]*: .*\\n"$' | sed 's/^/  /'
   fi
 done <po/LINGUAS
 
