@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringConverter>
 #include <QTranslator>
 
