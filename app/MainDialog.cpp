@@ -34,6 +34,33 @@ using platform::qt::kMfSeparator;
 using platform::qt::kMfString;
 using platform::qt::kScClose;
 
+namespace {
+
+QString FromFileText(const std::string& text) { return QString::fromStdString(platform::FileTextToUtf8(text)); }
+
+}  // namespace
+
+// A file error in the user's language, in the words FileException gives it in English.
+QString MainDialog::FileErrorText(const platform::FileException& error) {
+    using Cause = platform::FileException::Cause;
+    // A source without a name has only its reason to give.
+    if (error.fileName().empty() && !error.reason().empty()) return FromFileText(error.reason());
+    const QString name = FromFileText(error.fileName());
+    QString text;
+    switch (error.cause()) {
+        case Cause::OpenFailed: text = tr("cannot open '%1'").arg(name); break;
+        case Cause::ReadError: text = tr("read error in '%1'").arg(name); break;
+        case Cause::BadSeek: text = tr("seek outside '%1'").arg(name); break;
+        case Cause::CloseError: text = tr("cannot close '%1'").arg(name); break;
+        default: text = tr("file error in '%1'").arg(name); break;
+    }
+    if (error.cause() == Cause::BadSeek) return text + QStringLiteral(": ") + tr("a size in the file points before its start");
+    if (!error.reason().empty()) return text + QStringLiteral(": ") + FromFileText(error.reason());
+    // The system's own text, in the language the C library has for the session.
+    if (error.systemError() != 0) return text + QStringLiteral(": ") + FromFileText(platform::SystemErrorText(error.systemError()));
+    return text;
+}
+
 MainDialog::MainDialog(QWidget* parent)
     : Dialog(MainDialogTemplate(), parent),
       ownChooser_(std::make_unique<OpenAviFileDialog>()),
@@ -143,8 +170,8 @@ void MainDialog::RunCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const platform::FileException& error) {
-        messages_->ShowMessage(tr("The file could not be read.\n\n").toStdString() + error.what(), InspectorApp::ApplicationName(),
-                              MessageIcon::Exclamation);
+        messages_->ShowMessage((tr("The file could not be read.\n\n") + FileErrorText(error)).toStdString(),
+                               InspectorApp::ApplicationName(), MessageIcon::Exclamation);
     } catch (const std::bad_alloc&) {
         messages_->ShowMessage(tr("Out of memory.").toStdString(), InspectorApp::ApplicationName(), MessageIcon::Exclamation);
     } catch (const std::exception& error) {

@@ -92,6 +92,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    static QString FileErrorText(const platform::FileException& error);
     void OnPaint(QPaintEvent* event);
 
     void Init();

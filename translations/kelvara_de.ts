@@ -669,6 +669,30 @@ kelvara-report berichtet über beliebig viele Dateien.</translation>
         <source>&amp;Header Details…	Alt+Return</source>
         <translation>&amp;Header-Details…	Alt+Eingabe</translation>
     </message>
+    <message>
+        <source>cannot open &apos;%1&apos;</source>
+        <translation>„%1“ kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>read error in &apos;%1&apos;</source>
+        <translation>Lesefehler in „%1“</translation>
+    </message>
+    <message>
+        <source>seek outside &apos;%1&apos;</source>
+        <translation>Positionierung außerhalb von „%1“</translation>
+    </message>
+    <message>
+        <source>cannot close &apos;%1&apos;</source>
+        <translation>„%1“ kann nicht geschlossen werden</translation>
+    </message>
+    <message>
+        <source>file error in &apos;%1&apos;</source>
+        <translation>Dateifehler in „%1“</translation>
+    </message>
+    <message>
+        <source>a size in the file points before its start</source>
+        <translation>eine Größe in der Datei zeigt vor ihren Anfang</translation>
+    </message>
 </context>
 <context>
     <name>kelvara::app::PlaybackSection</name>

@@ -669,6 +669,30 @@ kelvara-report traite n’importe quel nombre de fichiers.</translation>
         <source>&amp;Header Details…	Alt+Return</source>
         <translation>&amp;Détails des en-têtes…	Alt+Entrée</translation>
     </message>
+    <message>
+        <source>cannot open &apos;%1&apos;</source>
+        <translation>impossible d’ouvrir «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>read error in &apos;%1&apos;</source>
+        <translation>erreur de lecture dans «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>seek outside &apos;%1&apos;</source>
+        <translation>positionnement hors de «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>cannot close &apos;%1&apos;</source>
+        <translation>impossible de fermer «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>file error in &apos;%1&apos;</source>
+        <translation>erreur de fichier dans «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>a size in the file points before its start</source>
+        <translation>une taille dans le fichier pointe avant son début</translation>
+    </message>
 </context>
 <context>
     <name>kelvara::app::PlaybackSection</name>
