@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>Maximum bytes per second</source>
-        <translation>Höchstens Bytes je Sekunde</translation>
+        <translation>Maximale Datenrate (Bytes/s)</translation>
     </message>
     <message>
         <source>Total frames</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>Average bytes per second</source>
-        <translation>Bytes je Sekunde im Mittel</translation>
+        <translation>Mittlere Datenrate (Bytes/s)</translation>
     </message>
     <message>
         <source>Block align</source>
@@ -473,7 +473,7 @@
     </message>
     <message>
         <source>stream %1: PCM average bytes per second is %2, but %3 samples per second make %4</source>
-        <translation>Stream %1: Die PCM-Bytes je Sekunde im Mittel sind %2, %3 Samples je Sekunde ergeben aber %4</translation>
+        <translation>Stream %1: Die mittlere PCM-Datenrate beträgt %2 Bytes/s, %3 Samples je Sekunde ergeben aber %4</translation>
     </message>
     <message>
         <source> (original catalogue)</source>
