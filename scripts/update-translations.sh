@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 lupdate=/usr/lib/qt6/bin/lupdate
 [ -x "$lupdate" ] || lupdate=$(command -v lupdate)
 # The window's sources, and the core's texts that it shows (marked KELVARA_TEXT).
-sources=(app platform-qt report inspection facts)
+sources=(app platform-qt report inspection facts decoders)
 options=(-silent -locations none -no-obsolete -extensions cpp,h -I .
   -tr-function-alias QT_TRANSLATE_NOOP+=KELVARA_TEXT)
 check=false

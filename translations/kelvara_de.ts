@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Decoders</name>
+    <message>
+        <source>The decoders were installed.</source>
+        <translation>Die Decoder wurden installiert.</translation>
+    </message>
+    <message>
+        <source>No package that provides the missing decoders was found.</source>
+        <translation>Es wurde kein Paket gefunden, das die fehlenden Decoder bereitstellt.</translation>
+    </message>
+    <message>
+        <source>The installation failed.</source>
+        <translation>Die Installation ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Some of the missing decoders were installed, not all.</source>
+        <translation>Einige der fehlenden Decoder wurden installiert, nicht alle.</translation>
+    </message>
+    <message>
+        <source>The installation was cancelled.</source>
+        <translation>Die Installation wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The codec installer stopped unexpectedly.</source>
+        <translation>Das Codec-Installationsprogramm wurde unerwartet beendet.</translation>
+    </message>
+    <message>
+        <source>The codec installer gave an answer that could not be understood.</source>
+        <translation>Das Codec-Installationsprogramm gab eine unverständliche Antwort.</translation>
+    </message>
+    <message>
+        <source>The codec installer is running.</source>
+        <translation>Das Codec-Installationsprogramm läuft.</translation>
+    </message>
+    <message>
+        <source>The codec installer could not be started.</source>
+        <translation>Das Codec-Installationsprogramm konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>This system has no codec installer.</source>
+        <translation>Dieses System hat kein Codec-Installationsprogramm.</translation>
+    </message>
+    <message>
+        <source>Another installation is still running; try again when it has finished.</source>
+        <translation>Eine andere Installation läuft noch; versuchen Sie es erneut, wenn sie beendet ist.</translation>
+    </message>
+</context>
+<context>
     <name>FileChooser</name>
     <message>
         <source>Open AVI Files</source>

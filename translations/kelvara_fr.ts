@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>Decoders</name>
+    <message>
+        <source>The decoders were installed.</source>
+        <translation>Les décodeurs ont été installés.</translation>
+    </message>
+    <message>
+        <source>No package that provides the missing decoders was found.</source>
+        <translation>Aucun paquet fournissant les décodeurs manquants n’a été trouvé.</translation>
+    </message>
+    <message>
+        <source>The installation failed.</source>
+        <translation>L’installation a échoué.</translation>
+    </message>
+    <message>
+        <source>Some of the missing decoders were installed, not all.</source>
+        <translation>Certains des décodeurs manquants ont été installés, pas tous.</translation>
+    </message>
+    <message>
+        <source>The installation was cancelled.</source>
+        <translation>L’installation a été annulée.</translation>
+    </message>
+    <message>
+        <source>The codec installer stopped unexpectedly.</source>
+        <translation>L’installateur de codecs s’est arrêté de façon inattendue.</translation>
+    </message>
+    <message>
+        <source>The codec installer gave an answer that could not be understood.</source>
+        <translation>L’installateur de codecs a donné une réponse incompréhensible.</translation>
+    </message>
+    <message>
+        <source>The codec installer is running.</source>
+        <translation>L’installateur de codecs est en cours d’exécution.</translation>
+    </message>
+    <message>
+        <source>The codec installer could not be started.</source>
+        <translation>L’installateur de codecs n’a pas pu être lancé.</translation>
+    </message>
+    <message>
+        <source>This system has no codec installer.</source>
+        <translation>Ce système n’a pas d’installateur de codecs.</translation>
+    </message>
+    <message>
+        <source>Another installation is still running; try again when it has finished.</source>
+        <translation>Une autre installation est en cours&#x202f;; réessayez quand elle sera terminée.</translation>
+    </message>
+</context>
+<context>
     <name>FileChooser</name>
     <message>
         <source>Open AVI Files</source>
