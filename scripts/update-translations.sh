@@ -36,10 +36,19 @@ if $check; then
   cp -r po "$scratch/po"
   po_dir=$scratch/po
 fi
-xgettext --from-code=UTF-8 --add-location=file --omit-header -L Desktop -o "$scratch_pot/desktop.pot" data/kelvara.desktop.in
-xgettext --from-code=UTF-8 --add-location=file --omit-header --its=/usr/share/gettext/its/metainfo.its \
-  -o "$scratch_pot/metainfo.pot" data/kelvara.metainfo.xml.in
-msgcat --add-location=file -o "$po_dir/kelvara.pot" "$scratch_pot/desktop.pot" "$scratch_pot/metainfo.pot"
+# The files of po/POTFILES.in: desktop entries, and AppStream metadata with AppStream's rules.
+pots=()
+while read -r file; do
+  case $file in
+    '' | '#'*) continue ;;
+    *.desktop.in) language=(-L Desktop) ;;
+    *.metainfo.xml.in) language=(--its=/usr/share/gettext/its/metainfo.its) ;;
+    *) echo "update-translations: no rule for $file" >&2; exit 2 ;;
+  esac
+  pots+=("$scratch_pot/${#pots[@]}.pot")
+  xgettext --from-code=UTF-8 --add-location=file --omit-header "${language[@]}" -o "${pots[-1]}" "$file"
+done <po/POTFILES.in
+msgcat --add-location=file -o "$po_dir/kelvara.pot" "${pots[@]}"
 status=0
 while read -r language; do
   [ -n "$language" ] || continue
