@@ -13,6 +13,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    QString ControlText(const platform::qt::ControlTemplate& control) const override;
 };
 
 }  // namespace kelvara::app

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/MainDialog.h"
 #include "app/Resources.h"
+#include "app/Translations.h"
 #include "app/WindowSet.h"
 
 namespace kelvara::app {
@@ -16,6 +17,7 @@ InspectorApp::InspectorApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
     setWindowIcon(LoadIcon(IDI_APP_ICON));
     setDesktopFileName(QStringLiteral(KELVARA_APP_ID));
+    InstallTranslations(*this);
 }
 
 bool InspectorApp::InitInstance() {
@@ -58,7 +60,7 @@ std::string InspectorApp::ApplicationName() {
 }
 
 void InspectorApp::OnHelp(MessageSink& messages) {
-    messages.ShowMessage(kHelpMessage, ApplicationName(), MessageIcon::None);
+    messages.ShowMessage(tr(kHelpMessage.data()).toStdString(), ApplicationName(), MessageIcon::None);
 }
 
 }  // namespace kelvara::app

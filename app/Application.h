@@ -36,10 +36,10 @@ private:
     std::vector<std::string> filesToOpen_;
 };
 
-inline constexpr std::string_view kHelpMessage =
+inline constexpr std::string_view kHelpMessage = QT_TRANSLATE_NOOP("kelvara::app::InspectorApp",
     "Kelvara has no help file of its own.\n\n"
     "Choose \"Open AVI File\" and pick an AVI file: the report shows its streams, read from the "
     "file's headers alone. The file is never changed.\n\n"
-    "For more, see the manual page: man kelvara";
+    "For more, see the manual page: man kelvara");
 
 }  // namespace kelvara::app

@@ -1,12 +1,16 @@
 #include "app/FileChooser.h"
 
+#include <QCoreApplication>
+
 #include "platform-qt/FileDialog.h"
 
 namespace kelvara::app {
 
 QString OpenAviFileDialog::ChooseAviFile(QWidget* owner) {
     return platform::qt::RunOpenFileDialog(
-        {QStringLiteral("Open AVI Files"), QStringLiteral("AVI files (*.avi)"), QStringLiteral("avi")}, owner);
+        {QCoreApplication::translate("FileChooser", "Open AVI Files"),
+         QCoreApplication::translate("FileChooser", "AVI files (*.avi)"), QStringLiteral("avi")},
+        owner);
 }
 
 }  // namespace kelvara::app

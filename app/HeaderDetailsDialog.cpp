@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 #include "facts/Findings.h"
 #include "inspection/Streams.h"
 #include "platform/FileText.h"
+#include "report/Texts.h"
 
 namespace kelvara::app {
 
@@ -45,37 +47,53 @@ QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), 
 // shows its words split at the capitals until it gets a label here.
 QString Label(std::string_view key) {
     static constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
-        {"microsecondsPerFrame", "Microseconds per frame"},
-        {"maxBytesPerSecond", "Maximum bytes per second"},
-        {"totalFrames", "Total frames"},
-        {"initialFrames", "Initial frames"},
-        {"suggestedBufferSize", "Suggested buffer size"},
-        {"sampleSize", "Sample size"},
-        {"bitCount", "Bits per pixel"},
-        {"imageSize", "Image size"},
-        {"formatTag", "Format tag"},
-        {"samplesPerSecond", "Samples per second"},
-        {"averageBytesPerSecond", "Average bytes per second"},
-        {"blockAlign", "Block align"},
-        {"bitsPerSample", "Bits per sample"},
-        {"displayAspectRatio", "Display aspect ratio"},
-        {"fieldsPerFrame", "Fields per frame"},
-        {"frameWidth", "Frame width"},
-        {"frameHeight", "Frame height"},
-        {"verticalRefreshRate", "Vertical refresh rate"},
-        {"videoStandard", "Video standard"},
-        {"idx1", "Index chunk (idx1)"},
-        {"idx1Entries", "Index entries"},
-        {"superIndex", "Super index"},
-        {"riffSegments", "RIFF segments"},
+        {"microsecondsPerFrame", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Microseconds per frame")},
+        {"maxBytesPerSecond", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Maximum bytes per second")},
+        {"totalFrames", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Total frames")},
+        {"initialFrames", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Initial frames")},
+        {"suggestedBufferSize", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Suggested buffer size")},
+        {"sampleSize", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Sample size")},
+        {"bitCount", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Bits per pixel")},
+        {"imageSize", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Image size")},
+        {"formatTag", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Format tag")},
+        {"samplesPerSecond", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Samples per second")},
+        {"averageBytesPerSecond", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Average bytes per second")},
+        {"blockAlign", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Block align")},
+        {"bitsPerSample", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Bits per sample")},
+        {"displayAspectRatio", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Display aspect ratio")},
+        {"fieldsPerFrame", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Fields per frame")},
+        {"frameWidth", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Frame width")},
+        {"frameHeight", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Frame height")},
+        {"verticalRefreshRate", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Vertical refresh rate")},
+        {"videoStandard", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Video standard")},
+        {"streams", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Streams")},
+        {"width", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Width")},
+        {"height", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Height")},
+        {"flags", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Flags")},
+        {"handler", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Handler")},
+        {"type", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Type")},
+        {"priority", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Priority")},
+        {"language", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Language")},
+        {"scale", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Scale")},
+        {"rate", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Rate")},
+        {"start", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Start")},
+        {"length", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Length")},
+        {"quality", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Quality")},
+        {"planes", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Planes")},
+        {"compression", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Compression")},
+        {"channels", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Channels")},
+        {"idx1", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Index chunk (idx1)")},
+        {"idx1Entries", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Index entries")},
+        {"superIndex", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Super index")},
+        {"riffSegments", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "RIFF segments")},
         // The main header's flags, within one line.
-        {"hasIndex", "has index"},
-        {"mustUseIndex", "must use index"},
-        {"trustChunkType", "trusts chunk types"},
-        {"wasCaptureFile", "capture file"},
+        {"hasIndex", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "has index")},
+        {"mustUseIndex", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "must use index")},
+        {"trustChunkType", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "trusts chunk types")},
+        {"wasCaptureFile", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "capture file")},
     };
     for (const auto& [name, label] : kLabels) {
-        if (name == key) return Latin1(label);
+        if (name == key) return HeaderDetailsDialog::tr(label.data());
     }
     QString words;
     for (const char character : key) {
@@ -93,15 +111,16 @@ QString Label(std::string_view key) {
 // a name here shows as itself.
 QString InfoLabel(const std::string& id) {
     static constexpr std::pair<std::string_view, std::string_view> kInfoNames[] = {
-        {"IARL", "Archival location"}, {"IART", "Artist"},     {"ICMS", "Commissioned by"}, {"ICMT", "Comments"},
-        {"ICOP", "Copyright"},         {"ICRD", "Created"},    {"ICRP", "Cropped"},         {"IDIM", "Dimensions"},
-        {"IDPI", "Dots per inch"},     {"IENG", "Engineer"},   {"IGNR", "Genre"},           {"IKEY", "Keywords"},
-        {"ILGT", "Lightness"},         {"IMED", "Medium"},     {"INAM", "Title"},           {"IPLT", "Palette colours"},
-        {"IPRD", "Product"},           {"ISBJ", "Subject"},    {"ISFT", "Software"},        {"ISHP", "Sharpness"},
-        {"ISRC", "Source"},            {"ISRF", "Source form"}, {"ITCH", "Technician"},      {"ILNG", "Language"},
+        {"IARL", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Archival location")}, {"IART", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Artist")},     {"ICMS", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Commissioned by")}, {"ICMT", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Comments")},
+        {"ICOP", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Copyright")},         {"ICRD", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Created")},    {"ICRP", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Cropped")},         {"IDIM", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Dimensions")},
+        {"IDPI", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Dots per inch")},     {"IENG", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Engineer")},   {"IGNR", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Genre")},           {"IKEY", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Keywords")},
+        {"ILGT", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Lightness")},         {"IMED", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Medium")},     {"INAM", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Title")},           {"IPLT", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Palette colours")},
+        {"IPRD", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Product")},           {"ISBJ", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Subject")},    {"ISFT", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Software")},        {"ISHP", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Sharpness")},
+        {"ISRC", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Source")},            {"ISRF", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Source form")}, {"ITCH", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Technician")},
+        {"ILNG", QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Language")},
     };
     for (const auto& [tag, name] : kInfoNames) {
-        if (tag == id) return Latin1(name) + QStringLiteral(" (") + Latin1(tag) + QLatin1Char(')');
+        if (tag == id) return HeaderDetailsDialog::tr("%1 (%2)").arg(HeaderDetailsDialog::tr(name.data()), Latin1(tag));
     }
     return FromFile(id);
 }
@@ -120,12 +139,12 @@ QString Capitalised(QString text) {
 // The stream header's dwFlags by name; bits without one in hexadecimal.
 QString StreamFlagsText(std::uint64_t flags) {
     QStringList set;
-    if ((flags & 0x00000001) != 0) set << QStringLiteral("disabled");         // AVISF_DISABLED
-    if ((flags & 0x00010000) != 0) set << QStringLiteral("palette changes");  // AVISF_VIDEO_PALCHANGES
+    if ((flags & 0x00000001) != 0) set << HeaderDetailsDialog::tr("disabled");         // AVISF_DISABLED
+    if ((flags & 0x00010000) != 0) set << HeaderDetailsDialog::tr("palette changes");  // AVISF_VIDEO_PALCHANGES
     if (const std::uint64_t other = flags & ~std::uint64_t{0x00010001}; other != 0) {
         set << Hex(other, 8);
     }
-    return set.isEmpty() ? QStringLiteral("none") : set.join(QStringLiteral(", "));
+    return set.isEmpty() ? HeaderDetailsDialog::tr("none") : set.join(QStringLiteral(", "));
 }
 
 // The video properties' VideoStandard by name.
@@ -167,8 +186,8 @@ QString LanguageText(std::uint64_t id) {
 QString Seconds(double seconds) { return QString::number(seconds, 'f', 3) + QStringLiteral(" s"); }
 
 QString ValueText(const FieldValue& value) {
-    return std::visit(Overloaded{[](const facts::Null&) { return QStringLiteral("none"); },
-                                 [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); },
+    return std::visit(Overloaded{[](const facts::Null&) { return HeaderDetailsDialog::tr("none"); },
+                                 [](bool on) { return on ? HeaderDetailsDialog::tr("yes") : HeaderDetailsDialog::tr("no"); },
                                  [](std::int64_t number) { return QString::number(number); },
                                  [](std::uint64_t number) { return QString::number(number); },
                                  [](double number) { return QString::number(number, 'g', 17); },
@@ -178,7 +197,7 @@ QString ValueText(const FieldValue& value) {
                                      for (const auto& [name, on] : flags) {
                                          if (on) set << Label(name);
                                      }
-                                     return set.isEmpty() ? QStringLiteral("none") : set.join(QStringLiteral(", "));
+                                     return set.isEmpty() ? HeaderDetailsDialog::tr("none") : set.join(QStringLiteral(", "));
                                  }},
                       value);
 }
@@ -200,7 +219,7 @@ void AddFields(QTreeWidgetItem* parent, const Fields& fields) {
         QString text = ValueText(value);
         if (name == "formatTagHex") continue;  // the tag is shown once, as it is written: in hexadecimal
         if (name == "idx1" && std::holds_alternative<facts::Null>(value)) {
-            text = QStringLiteral("unknown (its place was not read)");  // not "none": there may be one
+            text = HeaderDetailsDialog::tr("unknown (its place was not read)");  // not "none": there may be one
         }
         if (name == "formatTag" && std::holds_alternative<std::uint64_t>(value)) {
             text = Hex(std::get<std::uint64_t>(value), 4);
@@ -224,14 +243,38 @@ QString Describe(const facts::Finding& finding) {
     auto n = [&](std::size_t at) { return QString::number(finding.Number(at)); };
     switch (finding.code) {
         case FindingCode::OpenDmlFrames:
-            return QStringLiteral("The main header counts %1 frames (the first RIFF only); the OpenDML header counts %2.")
+            return HeaderDetailsDialog::tr("The main header counts %1 frames (the first RIFF only); the OpenDML header counts %2.")
                 .arg(n(0), n(1));
         case FindingCode::IndexMissing:
-            return QStringLiteral("The file says it has an index, but has neither idx1 nor a super index.");
+            return HeaderDetailsDialog::tr("The file says it has an index, but has neither idx1 nor a super index.");
         case FindingCode::RiffChain:
-            return QStringLiteral("The chain of %1 RIFF chunks ends at byte %2, the file at byte %3.").arg(n(0), n(1), n(2));
+            return HeaderDetailsDialog::tr("The chain of %1 RIFF chunks ends at byte %2, the file at byte %3.").arg(n(0), n(1), n(2));
         case FindingCode::AspectMismatch:
-            return QStringLiteral("Stream %1: video properties %2x%3, bitmap header %4x%5.").arg(n(0), n(1), n(2), n(3), n(4));
+            return HeaderDetailsDialog::tr("Stream %1: video properties %2x%3, bitmap header %4x%5.").arg(n(0), n(1), n(2), n(3), n(4));
+        case FindingCode::Truncated:
+            return HeaderDetailsDialog::tr("the file has %1 bytes, but its RIFF chunk says %2").arg(n(0), n(1));
+        case FindingCode::NoFormatChunk:
+            return HeaderDetailsDialog::tr("stream %1 has no format chunk: the report shows it as a 0x0 video stream").arg(n(0));
+        case FindingCode::CodecMismatch:
+            return HeaderDetailsDialog::tr("stream %1: the stream header names codec '%2' but the bitmap header '%3'")
+                .arg(n(0), FromFile(finding.Text(1)), FromFile(finding.Text(2)));
+        case FindingCode::HandlerDiffers:
+            return HeaderDetailsDialog::tr("stream %1: the stream header's handler '%2' is %3, but the bitmap header's "
+                                           "compression '%4', which players decode, is %5")
+                .arg(n(0), FromFile(finding.Text(1)), FromFile(finding.Text(2)), FromFile(finding.Text(3)),
+                     FromFile(finding.Text(4)));
+        case FindingCode::FrameSizeMismatch:
+            return HeaderDetailsDialog::tr("stream %1 is %2x%3, but the report shows the main header's %4x%5")
+                .arg(n(0), n(1), n(2), n(3), n(4));
+        case FindingCode::TimeOff:
+            return HeaderDetailsDialog::tr("stream %1 runs %2 s, but the main header's frame count and frame time make %3 s")
+                .arg(n(0), QString::number(finding.Real(1), 'f', 3), QString::number(finding.Real(2), 'f', 3));
+        case FindingCode::PcmBlockAlign:
+            return HeaderDetailsDialog::tr("stream %1: PCM block align is %2, but %3 channels of %4 bits make %5")
+                .arg(n(0), n(1), n(2), n(3), n(4));
+        case FindingCode::PcmByteRate:
+            return HeaderDetailsDialog::tr("stream %1: PCM average bytes per second is %2, but %3 samples per second make %4")
+                .arg(n(0), n(1), n(2), n(3));
         default:
             return QString::fromStdString(facts::FindingSentence(finding));
     }
@@ -243,11 +286,11 @@ QString CodecText(const StreamInfo& stream, const StreamFacts& headers) {
     const std::string company = facts::FieldText(stream.codecCompany);
     if (!company.empty()) text += QStringLiteral(", ") + QString::fromUtf8(company);
     switch (headers.catalogue) {
-        case Catalogue::Original: return text + QStringLiteral(" (original catalogue)");
-        case Catalogue::Extended: return text + QStringLiteral(" (extended catalogue)");
+        case Catalogue::Original: return text + HeaderDetailsDialog::tr(" (original catalogue)");
+        case Catalogue::Extended: return text + HeaderDetailsDialog::tr(" (extended catalogue)");
         case Catalogue::None: break;
     }
-    return text + QStringLiteral(" (in no catalogue)");
+    return text + HeaderDetailsDialog::tr(" (in no catalogue)");
 }
 
 }  // namespace
@@ -255,13 +298,13 @@ QString CodecText(const StreamInfo& stream, const StreamFacts& headers) {
 HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget* parent,
                                          const decoders::DecoderLookup* decoders)
     : QDialog(parent) {
-    setWindowTitle(QString::fromLatin1(kHeaderDetailsTitle));
+    setWindowTitle(tr(kHeaderDetailsTitle));
     // It holds its own window only: the program's other windows go on.
     setWindowModality(Qt::WindowModal);
     tree_ = new QTreeWidget(this);
-    tree_->setAccessibleName(QStringLiteral("Header details"));
+    tree_->setAccessibleName(tr("Header details"));
     tree_->setColumnCount(2);
-    tree_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+    tree_->setHeaderLabels({tr("Name"), tr("Value")});
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -270,14 +313,14 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
     // The raw header records are there to look up; what the report does not say comes first.
     for (QTreeWidgetItemIterator it(tree_); *it != nullptr; ++it) {
         const QString name = (*it)->text(0);
-        if (name == QLatin1String("Main header") || name.endsWith(QLatin1String(" header")) ||
-            name == QLatin1String("Wave format")) {
+        if (name == tr("Main header") || name == tr("Stream header") || name == tr("Bitmap header") ||
+            name == tr("Wave format")) {
             (*it)->setExpanded(false);
         }
     }
     if (tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
 
-    auto* copy = new QAction(QStringLiteral("&Copy"), tree_);
+    auto* copy = new QAction(tr("&Copy"), tree_);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     tree_->addAction(copy);
@@ -292,7 +335,7 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->setAccessibleName(tr("Dialog buttons"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    installButton_ = buttons->addButton(QString::fromUtf8(kInstallDecoderButton), QDialogButtonBox::ActionRole);
+    installButton_ = buttons->addButton(PlaybackSection::tr(kInstallDecoderButton), QDialogButtonBox::ActionRole);
     installStatus_ = new QLabel(this);
     installStatus_->setWordWrap(true);
     installStatus_->setAccessibleName(tr("Decoder installation"));
@@ -312,66 +355,66 @@ HeaderDetailsDialog::HeaderDetailsDialog(const facts::FileFacts& facts, QWidget*
 }
 
 void HeaderDetailsDialog::Fill(const facts::FileFacts& facts) {
-    QTreeWidgetItem* file = Section(tree_, QStringLiteral("File"));
-    Row(file, QStringLiteral("Size"), QString::number(facts.fileLength) + QStringLiteral(" bytes"));
-    if (const auto longest = facts::LongestExactSeconds(facts)) Row(file, QStringLiteral("Longest stream"), Seconds(*longest));
+    QTreeWidgetItem* file = Section(tree_, tr("File"));
+    Row(file, tr("Size"), QString::number(facts.fileLength) + tr(" bytes"));
+    if (const auto longest = facts::LongestExactSeconds(facts)) Row(file, tr("Longest stream"), Seconds(*longest));
     const auto bitRate = facts::FileBitRate(facts);
-    Row(file, QStringLiteral("Bit rate"), bitRate ? QString::number(*bitRate) + QStringLiteral(" bit/s") : QStringLiteral("unknown"));
+    Row(file, tr("Bit rate"), bitRate ? QString::number(*bitRate) + tr(" bit/s") : tr("unknown"));
     if (const auto incomplete = facts::IncompleteFactsOf(facts.depth)) {
-        Row(file, QStringLiteral("Facts incomplete"),
-            QString::fromUtf8(incomplete->sentence.data(), static_cast<qsizetype>(incomplete->sentence.size())));
+        Row(file, tr("Facts incomplete"),
+            QCoreApplication::translate(kCoreTextContext, std::string(incomplete->sentence).c_str()));
     }
 
-    AddFields(Section(tree_, QStringLiteral("Main header")), facts::MainHeaderFields(facts.mainHeader));
+    AddFields(Section(tree_, tr("Main header")), facts::MainHeaderFields(facts.mainHeader));
     streamSections_.assign(facts.streams.size(), nullptr);
 
     for (std::size_t j = 0; j < facts.streams.size(); ++j) {
         const StreamInfo& stream = facts.streams[j].record;
         if (stream.kind != StreamKind::Video && stream.kind != StreamKind::Audio) continue;
         const bool video = stream.kind == StreamKind::Video;
-        QTreeWidgetItem* section = Section(tree_, QStringLiteral("Stream %1 (%2)").arg(j + 1).arg(video ? "video" : "audio"));
+        QTreeWidgetItem* section = Section(tree_, tr("Stream %1 (%2)").arg(j + 1).arg(video ? tr("video") : tr("audio")));
         streamSections_[j] = section;
         const auto& depth = facts.streams[j].depth;
         const StreamFacts& headers = facts.streams[j].headers;
         // What the stream holds comes first: the compression's product name may not say it.
         const auto format = inspection::FormatOf(headers);
-        Row(section, QStringLiteral("Format"),
-            headers.format == StreamFacts::Format::None ? QStringLiteral("no format chunk")
+        Row(section, tr("Format"),
+            headers.format == StreamFacts::Format::None ? tr("no format chunk")
             : format ? QStringLiteral("%1 (%2)").arg(QString::fromUtf8(format->name.data(), static_cast<qsizetype>(format->name.size())),
                                                      QString::fromUtf8(format->id.data(), static_cast<qsizetype>(format->id.size())))
-                     : QStringLiteral("unknown"));
-        if (depth && depth->name) Row(section, QStringLiteral("Name"), FromFile(*depth->name));
+                     : tr("unknown"));
+        if (depth && depth->name) Row(section, tr("Name"), FromFile(*depth->name));
         if (headers.format == StreamFacts::Format::None) continue;
         const auto seconds = facts::ExactSeconds(headers.streamHeader);
-        Row(section, QStringLiteral("Exact running time"), seconds ? Seconds(*seconds) : QStringLiteral("unknown"));
-        Row(section, QStringLiteral("Compression"), CodecText(stream, headers));
-        AddFields(Row(section, QStringLiteral("Stream header")), facts::StreamHeaderFields(headers.streamHeader));
+        Row(section, tr("Exact running time"), seconds ? Seconds(*seconds) : tr("unknown"));
+        Row(section, tr("Compression"), CodecText(stream, headers));
+        AddFields(Row(section, tr("Stream header")), facts::StreamHeaderFields(headers.streamHeader));
         if (headers.format == StreamFacts::Format::Bitmap) {
-            AddFields(Row(section, QStringLiteral("Bitmap header")), facts::BitmapHeaderFields(headers.bitmapHeader));
+            AddFields(Row(section, tr("Bitmap header")), facts::BitmapHeaderFields(headers.bitmapHeader));
         } else {
-            AddFields(Row(section, QStringLiteral("Wave format")), facts::WaveFormatFields(headers.waveFormat));
+            AddFields(Row(section, tr("Wave format")), facts::WaveFormatFields(headers.waveFormat));
             const auto audioRate = facts::AudioBitRate(headers);
-            Row(section, QStringLiteral("Bit rate"),
-                audioRate ? QString::number(*audioRate) + QStringLiteral(" bit/s") : QStringLiteral("unknown"));
-            Row(section, QStringLiteral("Variable bit rate"), facts::IsVariableBitRate(headers) ? "yes" : "no");
+            Row(section, tr("Bit rate"),
+                audioRate ? QString::number(*audioRate) + tr(" bit/s") : tr("unknown"));
+            Row(section, tr("Variable bit rate"), facts::IsVariableBitRate(headers) ? tr("yes") : tr("no"));
         }
         if (depth && depth->superIndexEntries) {
-            Row(section, QStringLiteral("Super index entries"), QString::number(*depth->superIndexEntries));
+            Row(section, tr("Super index entries"), QString::number(*depth->superIndexEntries));
         }
         if (depth && depth->videoProperties) {
-            AddFields(Row(section, QStringLiteral("Video properties")), facts::VideoPropertiesFields(*depth->videoProperties));
+            AddFields(Row(section, tr("Video properties")), facts::VideoPropertiesFields(*depth->videoProperties));
         }
     }
 
-    if (facts.depth.dmlhTotalFrames) AddFields(Section(tree_, QStringLiteral("OpenDML")), facts::OpenDmlFields(facts));
-    AddFields(Section(tree_, QStringLiteral("Index")), facts::IndexFields(facts));
+    if (facts.depth.dmlhTotalFrames) AddFields(Section(tree_, tr("OpenDML")), facts::OpenDmlFields(facts));
+    AddFields(Section(tree_, tr("Index")), facts::IndexFields(facts));
     if (!facts.depth.info.empty()) {
-        QTreeWidgetItem* info = Section(tree_, QStringLiteral("INFO"));
+        QTreeWidgetItem* info = Section(tree_, tr("INFO"));
         for (const facts::InfoTag& tag : facts.depth.info) Row(info, InfoLabel(tag.id), FromFile(tag.text).trimmed());
     }
-    QTreeWidgetItem* findings = Section(tree_, QStringLiteral("Findings"));
+    QTreeWidgetItem* findings = Section(tree_, tr("Findings"));
     const std::vector<facts::Finding> found = facts::FindingsOf(facts);
-    if (found.empty()) Row(findings, QStringLiteral("None"));
+    if (found.empty()) Row(findings, tr("None"));
     for (const facts::Finding& finding : found) {
         Row(findings, QString::fromLatin1(facts::CodeName(finding.code).data(),
                                           static_cast<qsizetype>(facts::CodeName(finding.code).size())),

@@ -48,6 +48,6 @@ private:
     QLabel* installStatus_ = nullptr;
 };
 
-inline constexpr char kHeaderDetailsTitle[] = "Header Details";
+inline constexpr char kHeaderDetailsTitle[] = QT_TRANSLATE_NOOP("kelvara::app::HeaderDetailsDialog", "Header Details");
 
 }  // namespace kelvara::app

@@ -35,6 +35,33 @@ using platform::qt::kMfSeparator;
 using platform::qt::kMfString;
 using platform::qt::kScClose;
 
+namespace {
+
+QString FromFileText(const std::string& text) { return QString::fromStdString(platform::FileTextToUtf8(text)); }
+
+}  // namespace
+
+// A file error in the user's language, in the words FileException gives it in English.
+QString MainDialog::FileErrorText(const platform::FileException& error) {
+    using Cause = platform::FileException::Cause;
+    // A source without a name has only its reason to give.
+    if (error.fileName().empty() && !error.reason().empty()) return FromFileText(error.reason());
+    const QString name = FromFileText(error.fileName());
+    QString text;
+    switch (error.cause()) {
+        case Cause::OpenFailed: text = tr("cannot open '%1'").arg(name); break;
+        case Cause::ReadError: text = tr("read error in '%1'").arg(name); break;
+        case Cause::BadSeek: text = tr("seek outside '%1'").arg(name); break;
+        case Cause::CloseError: text = tr("cannot close '%1'").arg(name); break;
+        default: text = tr("file error in '%1'").arg(name); break;
+    }
+    if (error.cause() == Cause::BadSeek) return text + QStringLiteral(": ") + tr("a size in the file points before its start");
+    if (!error.reason().empty()) return text + QStringLiteral(": ") + FromFileText(error.reason());
+    // The system's own text, in the language the C library has for the session.
+    if (error.systemError() != 0) return text + QStringLiteral(": ") + FromFileText(platform::SystemErrorText(error.systemError()));
+    return text;
+}
+
 MainDialog::MainDialog(QWidget* parent)
     : Dialog(MainDialogTemplate(), parent),
       ownChooser_(std::make_unique<OpenAviFileDialog>()),
@@ -51,7 +78,7 @@ MainDialog::MainDialog(FileChooser& chooser, MessageSink& messages, QWidget* par
 
 void MainDialog::Init() {
     appIcon = LoadIcon(IDI_APP_ICON);
-    headerDetailsAction_ = new QAction(QString::fromUtf8(kHeaderDetailsItem), this);
+    headerDetailsAction_ = new QAction(tr(kHeaderDetailsItem), this);
     headerDetailsAction_->setEnabled(false);
     connect(headerDetailsAction_, &QAction::triggered, this, [this] { RunCommand([this] { OnHeaderDetails(); }); });
     // The key is the window's, wherever the focus is, and it is taken even while the command is
@@ -122,7 +149,7 @@ platform::qt::SystemMenu* MainDialog::GetSystemMenu(bool revert) {
         delete systemMenu_;
         systemMenu_ = new platform::qt::SystemMenu(this, [this](std::uint32_t id) { OnSysCommand(id, 0); });
         // Moving belongs to the window manager; closing the window this program can do itself.
-        systemMenu_->AppendMenu(kMfString, kScClose, QStringLiteral("&Close\tAlt+F4"));
+        systemMenu_->AppendMenu(kMfString, kScClose, tr("&Close\tAlt+F4"));
     }
     return systemMenu_;
 }
@@ -158,10 +185,10 @@ void MainDialog::RunCommand(const std::function<void()>& command) {
     try {
         command();
     } catch (const platform::FileException& error) {
-        messages_->ShowMessage(std::string("The file could not be read.\n\n") + error.what(), InspectorApp::ApplicationName(),
-                              MessageIcon::Exclamation);
+        messages_->ShowMessage((tr("The file could not be read.\n\n") + FileErrorText(error)).toStdString(),
+                               InspectorApp::ApplicationName(), MessageIcon::Exclamation);
     } catch (const std::bad_alloc&) {
-        messages_->ShowMessage("Out of memory.", InspectorApp::ApplicationName(), MessageIcon::Exclamation);
+        messages_->ShowMessage(tr("Out of memory.").toStdString(), InspectorApp::ApplicationName(), MessageIcon::Exclamation);
     } catch (const std::exception& error) {
         messages_->ShowMessage(error.what(), InspectorApp::ApplicationName(), MessageIcon::Exclamation);
     }
@@ -175,7 +202,8 @@ void MainDialog::OnOpenAviFile() {
         shownFacts_.reset();
         headerDetailsAction_->setEnabled(false);
         TitleAfter({});
-        messages_->ShowMessage(kChooseFileMessage, kChooseFileCaption, MessageIcon::None);
+        messages_->ShowMessage(tr(kChooseFileMessage.data()).toStdString(), tr(kChooseFileCaption.data()).toStdString(),
+                               MessageIcon::None);
         return;
     }
     const std::string lowered = QFile::encodeName(LowerCasePath(path)).toStdString();
@@ -277,9 +305,11 @@ void MainDialog::OpenDroppedFiles(const std::vector<std::string>& paths) {
     const std::size_t shown = std::min(paths.size(), kMaxWindowsAtOnce);
     windows_->OpenInTurn(std::vector<std::string>(paths.begin() + 1, paths.begin() + static_cast<std::ptrdiff_t>(shown)));
     if (shown < paths.size()) {
-        messages_->ShowMessage("Of the " + std::to_string(paths.size()) + " files dropped, the first " + std::to_string(shown) +
-                                   " are shown, each in a window of its own.\n\n"
-                                   "kelvara-report reports any number of files.",
+        messages_->ShowMessage(tr("Of the %1 files dropped, the first %2 are shown, each in a window of its own.\n\n"
+                                  "kelvara-report reports any number of files.")
+                                   .arg(paths.size())
+                                   .arg(shown)
+                                   .toStdString(),
                                InspectorApp::ApplicationName(), MessageIcon::None);
     }
 }

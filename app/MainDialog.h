@@ -26,10 +26,10 @@ namespace kelvara::app {
 
 class WindowSet;
 
-inline constexpr std::string_view kChooseFileMessage = "Please choose the AVI file";
-inline constexpr std::string_view kChooseFileCaption = "AVI Files Info";
+inline constexpr std::string_view kChooseFileMessage = QT_TRANSLATE_NOOP("kelvara::app::MainDialog", "Please choose the AVI file");
+inline constexpr std::string_view kChooseFileCaption = QT_TRANSLATE_NOOP("kelvara::app::MainDialog", "AVI Files Info");
 // The item names its key, as "Properties" items do on many desktops.
-inline constexpr char kHeaderDetailsItem[] = "&Header Details\u2026\tAlt+Return";
+inline constexpr char kHeaderDetailsItem[] = QT_TRANSLATE_NOOP("kelvara::app::MainDialog", "&Header Details\u2026\tAlt+Return");
 
 // The program's one window: the report view, "Open AVI File" and "Close".
 class MainDialog : public platform::qt::Dialog {
@@ -92,6 +92,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    static QString FileErrorText(const platform::FileException& error);
     void OnPaint(QPaintEvent* event);
 
     void Init();

@@ -1,5 +1,6 @@
 #include "app/PlaybackSection.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidgetItem>
@@ -16,6 +17,11 @@ using decoders::Family;
 using decoders::StreamDecoders;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The codec installer's answer in the user's language.
+QString InstallResult(int result) {
+    return QCoreApplication::translate("Decoders", decoders::InstallResultText(result).c_str());
+}
 
 QTreeWidgetItem* Row(QTreeWidgetItem* parent, const QString& name, const QString& value = {}) {
     auto* item = new QTreeWidgetItem(parent, QStringList{name, value});
@@ -35,38 +41,38 @@ void Fill(QTreeWidgetItem* group, const StreamDecoders& answer) {
     if (!answer.needed) return;
     const decoders::GStreamerAnswer& gstreamer = answer.gstreamer;
     switch (gstreamer.state) {
-        case Family::Unavailable: Row(group, QStringLiteral("GStreamer"), QStringLiteral("unavailable: ") + Text(gstreamer.reason)); break;
-        case Family::Unknown: Row(group, QStringLiteral("GStreamer"), QStringLiteral("does not know the format")); break;
+        case Family::Unavailable: Row(group, QStringLiteral("GStreamer"), PlaybackSection::tr("unavailable: ") + Text(gstreamer.reason)); break;
+        case Family::Unknown: Row(group, QStringLiteral("GStreamer"), PlaybackSection::tr("does not know the format")); break;
         case Family::Known:
-            Row(group, QStringLiteral("GStreamer caps"), Text(gstreamer.caps));
+            Row(group, PlaybackSection::tr("GStreamer caps"), Text(gstreamer.caps));
             for (const decoders::GStreamerElement& element : gstreamer.elements) {
-                Row(group, QStringLiteral("GStreamer decoder"),
-                    QStringLiteral("%1: %2 (plugin %3, rank %4)")
+                Row(group, PlaybackSection::tr("GStreamer decoder"),
+                    PlaybackSection::tr("%1: %2 (plugin %3, rank %4)")
                         .arg(Text(element.name), Text(element.longName), Text(element.plugin))
                         .arg(element.rank));
             }
             if (gstreamer.elements.empty()) {
-                Row(group, QStringLiteral("GStreamer decoder"),
-                    QStringLiteral("none installed; needs ") +
+                Row(group, PlaybackSection::tr("GStreamer decoder"),
+                    PlaybackSection::tr("none installed; needs ") +
                         Text(gstreamer.description.value_or(gstreamer.caps)));
                 if (!gstreamer.packages.empty()) {
-                    Row(group, QStringLiteral("packages"), Names(gstreamer.packages));
+                    Row(group, PlaybackSection::tr("packages"), Names(gstreamer.packages));
                 } else {
-                    Row(group, QStringLiteral("packages"),
+                    Row(group, PlaybackSection::tr("packages"),
                         gstreamer.packagesProblem ? Text(*gstreamer.packagesProblem)
-                                                  : QStringLiteral("none that Debian's package lists name"));
+                                                  : PlaybackSection::tr("none that Debian's package lists name"));
                 }
             }
             break;
     }
     const decoders::FfmpegAnswer& ffmpeg = answer.ffmpeg;
     switch (ffmpeg.state) {
-        case Family::Unavailable: Row(group, QStringLiteral("FFmpeg"), QStringLiteral("unavailable: ") + Text(ffmpeg.reason)); break;
-        case Family::Unknown: Row(group, QStringLiteral("FFmpeg"), QStringLiteral("does not know the format")); break;
+        case Family::Unavailable: Row(group, QStringLiteral("FFmpeg"), PlaybackSection::tr("unavailable: ") + Text(ffmpeg.reason)); break;
+        case Family::Unknown: Row(group, QStringLiteral("FFmpeg"), PlaybackSection::tr("does not know the format")); break;
         case Family::Known:
             Row(group, QStringLiteral("FFmpeg"),
-                ffmpeg.decoder ? QStringLiteral("%1 (codec %2)").arg(Text(*ffmpeg.decoder), Text(ffmpeg.codec))
-                               : QStringLiteral("no decoder for codec %1").arg(Text(ffmpeg.codec)));
+                ffmpeg.decoder ? PlaybackSection::tr("%1 (codec %2)").arg(Text(*ffmpeg.decoder), Text(ffmpeg.codec))
+                               : PlaybackSection::tr("no decoder for codec %1").arg(Text(ffmpeg.codec)));
             break;
     }
 }
@@ -120,7 +126,7 @@ PlaybackSection::PlaybackSection(const facts::FileFacts& facts, std::vector<QTre
     for (std::size_t j = 0; j < sections.size(); ++j) {
         QTreeWidgetItem* group = nullptr;
         if (sections[j] != nullptr && j < streams_.size() && streams_[j].format != StreamFacts::Format::None) {
-            group = Row(sections[j], QString::fromLatin1(kPlaybackGroup), QStringLiteral("looking\u2026"));
+            group = Row(sections[j], tr(kPlaybackGroup), tr("looking\u2026"));
         }
         groups_.push_back(group);
     }
@@ -185,7 +191,7 @@ void PlaybackSection::OnInstall() {
     const std::vector<std::string> details = InstallerDetails();
     if (details.empty()) return;
     install_->setEnabled(false);
-    if (status_ != nullptr) status_->setText(QString::fromStdString(decoders::InstallResultText(decoders::kInstallStarted)));
+    if (status_ != nullptr) status_->setText(InstallResult(decoders::kInstallStarted));
     const QPointer<PlaybackSection> self(this);
     const int started = lookup_.Install(details, KELVARA_APP_ID ".desktop", [self](int result) {
         if (self != nullptr) self->OnInstalled(result);
@@ -194,11 +200,11 @@ void PlaybackSection::OnInstall() {
 }
 
 void PlaybackSection::OnInstalled(int result) {
-    if (status_ != nullptr) status_->setText(QString::fromStdString(decoders::InstallResultText(result)));
+    if (status_ != nullptr) status_->setText(InstallResult(result));
     if (result == decoders::kInstallSucceeded || result == decoders::kInstallPartlySucceeded) {
         // New plugins: GStreamer must rescan them before it can name them.
         for (QTreeWidgetItem* group : groups_) {
-            if (group != nullptr) group->setText(1, QStringLiteral("looking again\u2026"));
+            if (group != nullptr) group->setText(1, tr("looking again\u2026"));
         }
         Work(true);
     } else if (install_ != nullptr) {

@@ -61,8 +61,8 @@ private:
     unsigned generation_ = 0;  // of the latest question
 };
 
-inline constexpr char kPlaybackGroup[] = "Playback on this system";
-inline constexpr char kInstallDecoderButton[] = "&Install Decoder\u2026";
+inline constexpr char kPlaybackGroup[] = QT_TRANSLATE_NOOP("kelvara::app::PlaybackSection", "Playback on this system");
+inline constexpr char kInstallDecoderButton[] = QT_TRANSLATE_NOOP("kelvara::app::PlaybackSection", "&Install Decoder\u2026");
 
 // The lookup the window uses: one per process, loaded at the first question.
 const decoders::DecoderLookup& SharedDecoderLookup();

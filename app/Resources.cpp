@@ -1,5 +1,7 @@
 #include "app/Resources.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <string>
 
@@ -13,9 +15,9 @@ using platform::qt::DialogTemplate;
 using platform::qt::kIdStatic;
 
 constexpr std::array kMainDialogControls{
-    ControlTemplate{IDOK, ControlClass::Button, "Close", 376, 258, 62, 14, 0x50010001},
+    ControlTemplate{IDOK, ControlClass::Button, QT_TRANSLATE_NOOP("Resources", "Close"), 376, 258, 62, 14, 0x50010001},
     ControlTemplate{IDC_REPORT_VIEW, ControlClass::RichEdit, "", 7, 7, 431, 244, 0x50B108C4},
-    ControlTemplate{IDC_OPEN_BUTTON, ControlClass::Button, "Open AVI File", 7, 258, 62, 14, 0x50010000},
+    ControlTemplate{IDC_OPEN_BUTTON, ControlClass::Button, QT_TRANSLATE_NOOP("Resources", "Open AVI File"), 7, 258, 62, 14, 0x50010000},
 };
 
 constexpr DialogTemplate kMainDialog{
@@ -24,14 +26,14 @@ constexpr DialogTemplate kMainDialog{
 constexpr std::array kAboutDialogControls{
     ControlTemplate{kIdStatic, ControlClass::Static, "Kelvara", 81, 8, 119, 8, 0x50020080},
     ControlTemplate{kIdStatic, ControlClass::Static, "Copyright \xA9 2026 the authors", 81, 18, 119, 8, 0x50020000},
-    ControlTemplate{IDOK, ControlClass::Button, "OK", 198, 7, 50, 14, 0x50030001},
+    ControlTemplate{IDOK, ControlClass::Button, QT_TRANSLATE_NOOP("Resources", "OK"), 198, 7, 50, 14, 0x50030001},
     ControlTemplate{kIdStatic, ControlClass::Static, "Version " KELVARA_VERSION ", Kelvara team", 81, 34, 111, 8, 0x50020000},
     ControlTemplate{kIdStatic, ControlClass::Static, KELVARA_HOMEPAGE_SHORT, 81, 44, 96, 8, 0x50020000},
     ControlTemplate{kIdStatic, ControlClass::Static, "#130", 7, 7, 67, 46, 0x5000000E},
 };
 
 constexpr DialogTemplate kAboutDialog{
-    IDD_ABOUT_DIALOG, "About Kelvara", 0, 0, 255, 62, 0x80C800C0, 0, "MS Sans Serif", 8, kAboutDialogControls};
+    IDD_ABOUT_DIALOG, QT_TRANSLATE_NOOP("Resources", "About Kelvara"), 0, 0, 255, 62, 0x80C800C0, 0, "MS Sans Serif", 8, kAboutDialogControls};
 
 }  // namespace
 
@@ -40,7 +42,7 @@ const DialogTemplate& AboutDialogTemplate() { return kAboutDialog; }
 
 QString LoadString(int id) {
     switch (id) {
-        case IDS_ABOUT_ITEM: return QStringLiteral("&About Kelvara");
+        case IDS_ABOUT_ITEM: return QCoreApplication::translate("Resources", "&About Kelvara");
         default: return {};
     }
 }

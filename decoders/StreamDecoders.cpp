@@ -7,6 +7,7 @@
 #include "codecs/StreamCodecName.h"
 #include "platform/PrivateModule.h"
 #include "reader/FourCC.h"
+#include "report/Texts.h"
 
 namespace kelvara::decoders {
 
@@ -191,17 +192,17 @@ int DecoderLookup::Install(const std::vector<std::string>& details, const std::s
 
 std::string InstallResultText(int result) {
     switch (result) {
-        case KELVARA_INSTALL_SUCCESS: return "The decoders were installed.";
-        case KELVARA_INSTALL_NOT_FOUND: return "No package that provides the missing decoders was found.";
-        case KELVARA_INSTALL_ERROR: return "The installation failed.";
-        case KELVARA_INSTALL_PARTIAL_SUCCESS: return "Some of the missing decoders were installed, not all.";
-        case KELVARA_INSTALL_USER_ABORT: return "The installation was cancelled.";
-        case KELVARA_INSTALL_CRASHED: return "The codec installer stopped unexpectedly.";
-        case KELVARA_INSTALL_INVALID: return "The codec installer gave an answer that could not be understood.";
-        case KELVARA_INSTALL_STARTED_OK: return "The codec installer is running.";
-        case KELVARA_INSTALL_INTERNAL_FAILURE: return "The codec installer could not be started.";
-        case KELVARA_INSTALL_HELPER_MISSING: return "This system has no codec installer.";
-        case KELVARA_INSTALL_IN_PROGRESS: return "Another installation is still running; try again when it has finished.";
+        case KELVARA_INSTALL_SUCCESS: return KELVARA_TEXT("Decoders", "The decoders were installed.");
+        case KELVARA_INSTALL_NOT_FOUND: return KELVARA_TEXT("Decoders", "No package that provides the missing decoders was found.");
+        case KELVARA_INSTALL_ERROR: return KELVARA_TEXT("Decoders", "The installation failed.");
+        case KELVARA_INSTALL_PARTIAL_SUCCESS: return KELVARA_TEXT("Decoders", "Some of the missing decoders were installed, not all.");
+        case KELVARA_INSTALL_USER_ABORT: return KELVARA_TEXT("Decoders", "The installation was cancelled.");
+        case KELVARA_INSTALL_CRASHED: return KELVARA_TEXT("Decoders", "The codec installer stopped unexpectedly.");
+        case KELVARA_INSTALL_INVALID: return KELVARA_TEXT("Decoders", "The codec installer gave an answer that could not be understood.");
+        case KELVARA_INSTALL_STARTED_OK: return KELVARA_TEXT("Decoders", "The codec installer is running.");
+        case KELVARA_INSTALL_INTERNAL_FAILURE: return KELVARA_TEXT("Decoders", "The codec installer could not be started.");
+        case KELVARA_INSTALL_HELPER_MISSING: return KELVARA_TEXT("Decoders", "This system has no codec installer.");
+        case KELVARA_INSTALL_IN_PROGRESS: return KELVARA_TEXT("Decoders", "Another installation is still running; try again when it has finished.");
         default: return "The codec installer gave an unknown result (" + std::to_string(result) + ").";
     }
 }

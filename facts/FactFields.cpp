@@ -4,6 +4,7 @@
 
 #include "facts/Findings.h"
 #include "reader/AviRecords.h"
+#include "report/Texts.h"
 
 namespace kelvara::facts {
 
@@ -106,9 +107,9 @@ Fields InfoFields(const FileFacts& facts) {
 
 std::optional<IncompleteFacts> IncompleteFactsOf(const DepthFacts& depth) {
     // A failed read ends every later read, so it comes first where several stopped the walk.
-    if (depth.readFailed) return IncompleteFacts{"read-failed", "a read failed; nothing after it was read"};
-    if (depth.budgetSpent) return IncompleteFacts{"budget", "reading stopped at the budget of 16 KiB a file"};
-    if (depth.cut) return IncompleteFacts{"cut", "the file ends before a chunk that its headers place there"};
+    if (depth.readFailed) return IncompleteFacts{"read-failed", KELVARA_TEXT("Report", "a read failed; nothing after it was read")};
+    if (depth.budgetSpent) return IncompleteFacts{"budget", KELVARA_TEXT("Report", "reading stopped at the budget of 16 KiB a file")};
+    if (depth.cut) return IncompleteFacts{"cut", KELVARA_TEXT("Report", "the file ends before a chunk that its headers place there")};
     return std::nullopt;
 }
 

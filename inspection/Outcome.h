@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "report/Texts.h"
+
 // What one inspection came to. The one list of outcomes: the driver's messages, the command-line
 // tool's exit statuses, the JSON's codes, the C API's enum and Python's Outcome are all this.
 namespace kelvara::inspection {
@@ -19,11 +21,11 @@ struct OutcomeEntry {
 
 inline constexpr std::array<OutcomeEntry, 5> kOutcomes = {{
     {Outcome::Ok, 0, "ok", ""},
-    {Outcome::CantOpen, 1, "cant-open", "Can't open the AVI file!"},
-    {Outcome::NotAvi, 2, "not-avi", "The file isn't the AVI file!"},
-    {Outcome::Corrupted, 3, "corrupted", "The file is corrupted!"},
+    {Outcome::CantOpen, 1, "cant-open", KELVARA_TEXT("Report", "Can't open the AVI file!")},
+    {Outcome::NotAvi, 2, "not-avi", KELVARA_TEXT("Report", "The file isn't the AVI file!")},
+    {Outcome::Corrupted, 3, "corrupted", KELVARA_TEXT("Report", "The file is corrupted!")},
     // Beyond the three the inspection shows: a read error, a seek before the start, no memory.
-    {Outcome::ReadError, 4, "read-error", "The file can't be read!"},
+    {Outcome::ReadError, 4, "read-error", KELVARA_TEXT("Report", "The file can't be read!")},
 }};
 
 // Each row sits at its own value, so a lookup is an index.

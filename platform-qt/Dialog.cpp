@@ -1,5 +1,6 @@
 #include "platform-qt/Dialog.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -19,6 +20,15 @@ QFont DialogFont(const DialogTemplate& dialogTemplate) {
     return font;
 }
 
+QString TemplateText(std::string_view text) {
+    const QString original = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (original.isEmpty()) return original;
+    const QByteArray key = original.toUtf8();
+    return QCoreApplication::translate(kTemplateTextContext, key.constData());
+}
+
+QString Dialog::ControlText(const ControlTemplate& control) const { return TemplateText(control.text); }
+
 Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent, PictureLoader pictures)
     : QDialog(parent), template_(dialogTemplate), pictures_(pictures) {
     Qt::WindowFlags flags = (template_.exStyle & kWsExAppWindow) != 0 ? Qt::Window : Qt::Dialog;
@@ -27,7 +37,7 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent, PictureLoa
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
     setWindowFlags(flags);
-    setWindowTitle(QString::fromLatin1(template_.caption.data(), static_cast<qsizetype>(template_.caption.size())));
+    setWindowTitle(TemplateText(template_.caption));
     setFont(DialogFont(template_));
     setSizeGripEnabled(false);
     baseUnits_ = BaseUnitsOf(font());
@@ -92,7 +102,7 @@ void Dialog::DefaultSysCommand(std::uint32_t id) {
 }
 
 QWidget* Dialog::CreateControl(const ControlTemplate& control) {
-    const QString text = QString::fromLatin1(control.text.data(), static_cast<qsizetype>(control.text.size()));
+    const QString text = ControlText(control);
     const QRect place = MapDialogRect(QRect(control.x, control.y, control.cx, control.cy), baseUnits_);
     QWidget* widget = nullptr;
     switch (control.controlClass) {

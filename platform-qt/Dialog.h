@@ -25,6 +25,12 @@ inline constexpr std::uint32_t kScClose = 0xF060;
 // A modal dialog built from a template: its controls at their template places, in tab order,
 // the default button, the first tab stop focused, Enter for the default button, Escape and
 // the close box for cancel.
+// The context under which the templates' texts are translated.
+inline constexpr char kTemplateTextContext[] = "Resources";
+
+// A template's text in the user's language. The templates are written in Latin-1.
+QString TemplateText(std::string_view text);
+
 class Dialog : public QDialog {
     Q_OBJECT
 
@@ -57,6 +63,8 @@ protected:
     virtual void OnCommand(int /*id*/) {}
     // What the window system does with a system command that the dialog leaves alone.
     void DefaultSysCommand(std::uint32_t id);
+    // A control's text as shown: the template's, in the user's language.
+    virtual QString ControlText(const ControlTemplate& control) const;
 
 private:
     QWidget* CreateControl(const ControlTemplate& control);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "report/RichTextDocument.h"
+#include "report/Texts.h"
 #include "tests/StreamRecords.h"
 
 namespace kelvara {
@@ -97,6 +98,37 @@ TEST(ReportWriterTest, TwoStreamExampleByteForByteInItsFormats) {
     document.GetSel(start, end);
     EXPECT_EQ(start, static_cast<std::int32_t>(document.PlainText().size()));
     EXPECT_EQ(end, start);
+}
+
+// A window that speaks another language installs a table: the report's words change, each
+// value moves by the tabs the table gives for its label, and without the table it is English
+// again, byte for byte, as the command-line tool and the library always write it.
+TEST(ReportWriterTest, InstalledTextsTranslateTheWordsAndSetTheTabs) {
+    TextTable table;
+    table.texts = {{"General:", "Allgemein:"}, {"Type:", "Typ:"}, {"Time:", "Dauer:"}, {"Unknown", "Unbekannt"},
+                   {"Stream %1:", "Datenstrom %1:"}, {"Audio", "Ton"}, {"Sampling Rate:", "Rate:"},
+                   {"Can't open the AVI file!", "Die AVI-Datei kann nicht ge\xF6" "ffnet werden!"}};
+    table.tabsAfter = {{"Time:", 2}, {"Sampling Rate:", 3}};
+    const StreamInfo audio = Audio(8000, 2, "PCM", "Microsoft Corporation");
+    const auto write = [&audio] {
+        RichTextDocument document;
+        ReportFormats formats = BuildReportFormats();
+        ReportWriter writer(document);
+        writer.WriteGeneralSection(1, nullptr, formats);
+        writer.WriteAudioSection(6, audio, formats);
+        return document.PlainText();
+    };
+    const std::string english = write();
+    InstallTexts(&table);
+    const std::string translated = write();
+    EXPECT_STREQ(Localized("Can't open the AVI file!"), "Die AVI-Datei kann nicht ge\xF6" "ffnet werden!");
+    EXPECT_EQ(TabsAfter("Type:"), 3);  // a label without a count of its own keeps the English one
+    InstallTexts(nullptr);
+    EXPECT_EQ(translated,
+              "  Allgemein:\n\tTyp:\t\t\tAVI\n\tStreams:\t\t1\n\tDauer:\t\tUnbekannt\n\t"
+              "\n  Datenstrom 7:\n\tTyp:\t\t\tTon\n\tRate:\t\t\t8000 Hz\n\tChannels:\t\t2\n\t"
+              "Compression:\tPCM\n\tCompany:\t\tMicrosoft Corporation\n\t");
+    EXPECT_EQ(write(), english);
 }
 
 // Logs the operations a writer makes, passing them on to a document.

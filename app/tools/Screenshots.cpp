@@ -18,6 +18,7 @@
 #include "app/MainDialog.h"
 #include "app/PlaybackSection.h"
 #include "app/ViewSettings.h"
+#include "app/Translations.h"
 #include "platform-qt/MessageBox.h"
 
 namespace {
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
     // Settings of its own: the pictures show the defaults, and the user's choices stay as they are.
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // In the language of the session, as the program itself: LANGUAGE=de gives German pictures.
+    kelvara::app::InstallTranslations(app);
     if (argc != 3) {
         std::fputs("usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER\n", stderr);
         return 64;

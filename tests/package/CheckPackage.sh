@@ -30,7 +30,8 @@ done
 has_files "$desktop_deb" ./usr/bin/kelvara \
   "./usr/share/applications/$app_id.desktop" "./usr/share/metainfo/$app_id.metainfo.xml" \
   "./usr/share/icons/hicolor/16x16/apps/$app_id.png" "./usr/share/icons/hicolor/32x32/apps/$app_id.png" \
-  "./usr/share/icons/hicolor/48x48/apps/$app_id.png" ./usr/share/man/man1/kelvara.1.gz
+  "./usr/share/icons/hicolor/48x48/apps/$app_id.png" ./usr/share/man/man1/kelvara.1.gz \
+  ./usr/share/kelvara/translations/kelvara_de.qm ./usr/share/kelvara/translations/kelvara_fr.qm
 has_files "$report_deb" ./usr/bin/kelvara-report ./usr/share/man/man1/kelvara-report.1.gz \
   ./usr/share/bash-completion/completions/kelvara-report ./usr/share/kelvara/policies/preservation.toml \
   ./usr/share/kelvara/policies/access-h264-aac.toml ./usr/share/kelvara/policies/legacy-capture.toml
@@ -141,6 +142,7 @@ relation_has() {  # DEB FIELD RELATION
     fail "$(basename "$1")'s $2 lacks $3: $(dpkg-deb -f "$1" "$2")"
 }
 relation_has "$desktop_deb" Recommends "kelvara-decoders (= $version)"
+relation_has "$desktop_deb" Recommends qt6-translations-l10n
 relation_has "$report_deb" Suggests "kelvara-decoders (= $version)"
 relation_has "$decoders_deb" Depends "kelvara (= $version) | kelvara-report (= $version)"
 for program in kelvara kelvara-report; do
@@ -150,6 +152,12 @@ done
 for deb in $debs; do dpkg-deb -x "$deb" "$scratch/root"; done
 entry="$scratch/root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$entry" || fail "desktop entry"
+# In German and French too, merged in from po/.
+for key in Name GenericName Comment Keywords; do
+  for language in de fr; do
+    grep -q "^$key\[$language\]=" "$entry" || fail "the desktop entry has no $key[$language]"
+  done
+done
 # All the files chosen go to one program, whose own windows then stand side by side (%f would
 # start a program per file, each window over the one before).
 grep -qxF "Exec=kelvara %F" "$entry" || fail "the desktop entry does not pass the files on: $(grep ^Exec= "$entry")"
@@ -173,6 +181,10 @@ for picture in kelvara-main.png kelvara-details.png; do
   grep -q "/screenshots/$picture</image>" <<<"$metainfo" || fail "the metadata lacks the screenshot $picture"
 done
 grep -q "^License: Expat$" "$scratch/root/usr/share/doc/kelvara/copyright" || fail "the copyright file names no licence"
+for language in de fr; do
+  grep -q "<summary xml:lang=\"$language\">" <<<"$metainfo" && grep -q "<p xml:lang=\"$language\">" <<<"$metainfo" ||
+    fail "the metadata has no summary and description in $language"
+done
 appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
   fail "AppStream metadata: $(appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml")"
 for page in "$scratch"/root/usr/share/man/man1/*.1.gz; do
