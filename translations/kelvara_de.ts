@@ -179,6 +179,10 @@
         <source>Copyright © 2026 the authors</source>
         <translation>Copyright © 2026 die Autoren</translation>
     </message>
+    <message>
+        <source>Kelvara logo</source>
+        <translation>Kelvara-Logo</translation>
+    </message>
 </context>
 <context>
     <name>kelvara::app::HeaderDetailsDialog</name>
@@ -658,6 +662,22 @@
         <source>Header Details</source>
         <translation>Header-Details</translation>
     </message>
+    <message>
+        <source>unknown (%1)</source>
+        <translation>unbekannt (%1)</translation>
+    </message>
+    <message>
+        <source>not given</source>
+        <translation>nicht angegeben</translation>
+    </message>
+    <message>
+        <source>Dialog buttons</source>
+        <translation>Dialogschaltflächen</translation>
+    </message>
+    <message>
+        <source>Decoder installation</source>
+        <translation>Decoder-Installation</translation>
+    </message>
 </context>
 <context>
     <name>kelvara::app::InspectorApp</name>
@@ -798,6 +818,61 @@ kelvara-report berichtet über beliebig viele Dateien.</translation>
     <message>
         <source>&amp;Install Decoder…</source>
         <translation>Decoder &amp;installieren…</translation>
+    </message>
+    <message>
+        <source>Plays here without a decoder (uncompressed)</source>
+        <translation>Lässt sich hier ohne Decoder abspielen (unkomprimiert)</translation>
+    </message>
+    <message>
+        <source>GStreamer (%1)</source>
+        <translation>GStreamer (%1)</translation>
+    </message>
+    <message>
+        <source>FFmpeg (%1)</source>
+        <translation>FFmpeg (%1)</translation>
+    </message>
+    <message>
+        <source>Plays here with %1 and %2</source>
+        <translation>Lässt sich hier mit %1 und %2 abspielen</translation>
+    </message>
+    <message>
+        <source>Plays here with %1</source>
+        <translation>Lässt sich hier mit %1 abspielen</translation>
+    </message>
+    <message>
+        <source>Cannot tell: %1</source>
+        <translation>Nicht feststellbar: %1</translation>
+    </message>
+    <message>
+        <source>GStreamer: %1; FFmpeg: %2</source>
+        <translation>GStreamer: %1; FFmpeg: %2</translation>
+    </message>
+    <message>
+        <source>Needs a decoder: install %1</source>
+        <translation>Benötigt einen Decoder: %1 installieren</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> oder </translation>
+    </message>
+    <message>
+        <source>Needs a decoder: neither GStreamer nor FFmpeg knows the format</source>
+        <translation>Benötigt einen Decoder: Weder GStreamer noch FFmpeg kennt das Format</translation>
+    </message>
+    <message>
+        <source>Needs a decoder: none is installed, and no Debian package is known to have one</source>
+        <translation>Benötigt einen Decoder: Keiner ist installiert, und kein bekanntes Debian-Paket enthält einen</translation>
+    </message>
+</context>
+<context>
+    <name>kelvara::app::ViewSettings</name>
+    <message>
+        <source>&amp;High-Contrast Colours</source>
+        <translation>&amp;Kontrastreiche Farben</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
     </message>
 </context>
 </TS>

@@ -179,6 +179,10 @@
         <source>Copyright © 2026 the authors</source>
         <translation>Copyright © 2026 les auteurs</translation>
     </message>
+    <message>
+        <source>Kelvara logo</source>
+        <translation>Logo de Kelvara</translation>
+    </message>
 </context>
 <context>
     <name>kelvara::app::HeaderDetailsDialog</name>
@@ -658,6 +662,22 @@
         <source>Header Details</source>
         <translation>Détails des en-têtes</translation>
     </message>
+    <message>
+        <source>unknown (%1)</source>
+        <translation>inconnu (%1)</translation>
+    </message>
+    <message>
+        <source>not given</source>
+        <translation>non indiqué</translation>
+    </message>
+    <message>
+        <source>Dialog buttons</source>
+        <translation>Boutons de la boîte de dialogue</translation>
+    </message>
+    <message>
+        <source>Decoder installation</source>
+        <translation>Installation du décodeur</translation>
+    </message>
 </context>
 <context>
     <name>kelvara::app::InspectorApp</name>
@@ -798,6 +818,61 @@ kelvara-report traite n’importe quel nombre de fichiers.</translation>
     <message>
         <source>&amp;Install Decoder…</source>
         <translation>&amp;Installer un décodeur…</translation>
+    </message>
+    <message>
+        <source>Plays here without a decoder (uncompressed)</source>
+        <translation>Se lit ici sans décodeur (non compressé)</translation>
+    </message>
+    <message>
+        <source>GStreamer (%1)</source>
+        <translation>GStreamer (%1)</translation>
+    </message>
+    <message>
+        <source>FFmpeg (%1)</source>
+        <translation>FFmpeg (%1)</translation>
+    </message>
+    <message>
+        <source>Plays here with %1 and %2</source>
+        <translation>Se lit ici avec %1 et %2</translation>
+    </message>
+    <message>
+        <source>Plays here with %1</source>
+        <translation>Se lit ici avec %1</translation>
+    </message>
+    <message>
+        <source>Cannot tell: %1</source>
+        <translation>Impossible à déterminer : %1</translation>
+    </message>
+    <message>
+        <source>GStreamer: %1; FFmpeg: %2</source>
+        <translation>GStreamer : %1 ; FFmpeg : %2</translation>
+    </message>
+    <message>
+        <source>Needs a decoder: install %1</source>
+        <translation>Décodeur nécessaire : installez %1</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> ou </translation>
+    </message>
+    <message>
+        <source>Needs a decoder: neither GStreamer nor FFmpeg knows the format</source>
+        <translation>Décodeur nécessaire : ni GStreamer ni FFmpeg ne connaît ce format</translation>
+    </message>
+    <message>
+        <source>Needs a decoder: none is installed, and no Debian package is known to have one</source>
+        <translation>Décodeur nécessaire : aucun n’est installé, et aucun paquet Debian connu n’en fournit</translation>
+    </message>
+</context>
+<context>
+    <name>kelvara::app::ViewSettings</name>
+    <message>
+        <source>&amp;High-Contrast Colours</source>
+        <translation>Couleurs à &amp;contraste élevé</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Affichage</translation>
     </message>
 </context>
 </TS>
