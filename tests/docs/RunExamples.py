@@ -116,7 +116,10 @@ def run(block, folder, env):
     if kind == "shell":
         command = ["bash", "-e", "-o", "pipefail", "-c", block.text]
     elif kind == "python":
-        command = ["/usr/bin/python3", "-c", block.text]
+        # From a file, as a user runs a script: Dask's worker processes import the main module.
+        script = folder / (block.name if block.name and block.name.endswith(".py") else "example.py")
+        script.write_text(block.text)
+        command = ["/usr/bin/python3", script.name]
     elif kind == "c":
         source = folder / (block.name or "example.c")
         source.write_text(block.text)
