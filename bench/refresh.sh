@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs the project's measurements and writes what they print into docs/benchmarks.md, under
+# "Latest run", each with its date, the commit, the command and the machine, so that no figure
+# on that page lacks them. Takes long (the whole set: an hour or more on two cores); some parts
+# need root (dropping the page cache), hyperfine, ffmpeg, mediainfo or nginx, which the
+# measurement scripts install or skip.
+# Usage: bench/refresh.sh [BUILD_DIR] [NAME...]   (default: build, every measurement)
+#   NAME is one of: inspection cli gui library archive python dask s3-memory web s3-speed
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+shift || true
+page=docs/benchmarks.md
+all=(inspection cli gui library archive python dask s3-memory web s3-speed)
+names=("$@")
+[ ${#names[@]} -gt 0 ] || names=("${all[@]}")
+
+command_of() {
+  case $1 in
+    inspection) echo "bash scripts/bench.sh" ;;
+    cli) echo "bash scripts/measure.sh" ;;
+    gui) echo "bash scripts/measure-gui.sh" ;;
+    library) echo "bash scripts/bench-library.sh $build 10000" ;;
+    archive) echo "bash scripts/bench-archive.sh 30 8" ;;
+    python) echo "PYTHONPATH=$build/python /usr/bin/python3 bench/python_speed.py 10000 300" ;;
+    dask) echo "PYTHONPATH=$build/python /usr/bin/python3 bench/dask_tasks.py 5000" ;;
+    s3-memory) echo "/usr/bin/python3 bench/s3_memory.py $build/cli/kelvara-report $build/sample.avi 20000 32" ;;
+    web) echo "ctest --test-dir $build -R '^RemoteCliTest' --verbose" ;;
+    s3-speed) echo "KELVARA_SPEED_TESTS=1 ctest --test-dir $build -R '^S3CliTest.Speed' --verbose" ;;
+    *) return 1 ;;
+  esac
+}
+
+for name in "${names[@]}"; do
+  command_of "$name" >/dev/null || { echo "unknown measurement: $name (one of: ${all[*]})" >&2; exit 64; }
+done
+[ -x "$build/cli/kelvara-report" ] || { echo "build $build first (bash scripts/build.sh $build)" >&2; exit 1; }
+[ -f "$build/sample.avi" ] || "$build/samples/make-sample-avi" "$build/sample.avi" >/dev/null
+
+commit=$(git rev-parse --short HEAD)
+git diff --quiet HEAD -- . ':!docs/benchmarks.md' || commit="$commit with uncommitted changes"
+machine="$(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores, \
+$(free -g | awk '/^Mem:/ {print $2}') GiB, $(. /etc/os-release && echo "$PRETTY_NAME"), $(uname -r)"
+
+out=$(mktemp)
+trap 'rm -f "$out" "$out".*' EXIT
+{
+  echo "Run of $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit, on $machine."
+  for name in "${names[@]}"; do
+    command=$(command_of "$name")
+    echo
+    echo "### $name"
+    echo
+    echo "$(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg) at the start: \`$command\`"
+    echo
+    echo '```text'
+    bash -c "$command" >"$out.log" 2>&1
+    status=$?
+    # Only what the measurement prints as its result, not a build's progress lines.
+    grep -v -E '^\[[0-9]+/[0-9]+\] |^ninja: |^-- ' "$out.log" | tail -n 200
+    [ $status -eq 0 ] || echo "(the command ended with status $status)"
+    echo '```'
+    echo "measured: $name" >&2
+  done
+} >"$out.section"
+
+# Replace what lies between the markers with this run.
+/usr/bin/python3 - "$page" "$out.section" <<'PY'
+import pathlib, sys
+page, section = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]).read_text()
+text = page.read_text()
+begin, end = "<!-- refresh: begin -->\n", "<!-- refresh: end -->\n"
+if begin not in text or end not in text:
+    sys.exit(f"{page} has no '<!-- refresh: begin -->' ... '<!-- refresh: end -->'")
+head, rest = text.split(begin, 1)
+page.write_text(head + begin + section + end + rest.split(end, 1)[1])
+PY
+echo "wrote the run into $page"
