@@ -14,22 +14,23 @@ HTML_LINK = re.compile(r"""(?:src|href)=["']([^"']+)["']""")
 FENCE = re.compile(r"^\s*(```|~~~)")
 
 
-def prose(text):
-    """The text outside code blocks and inline code, line by line, with the line numbers."""
+def prose(text, keep_code=False):
+    """The text outside code blocks (and, unless keep_code, outside inline code), line by line,
+    with the line numbers."""
     inside = False
     for number, line in enumerate(text.splitlines(), 1):
         if FENCE.match(line):
             inside = not inside
             continue
         if not inside:
-            yield number, re.sub(r"`[^`]*`", "", line)
+            yield number, line if keep_code else re.sub(r"`[^`]*`", "", line)
 
 
 def anchors(path, cache={}):
     """The anchors GitHub gives the headings of a Markdown file."""
     if path not in cache:
         seen, found = {}, set()
-        for _, line in prose(path.read_text(encoding="utf-8")):
+        for _, line in prose(path.read_text(encoding="utf-8"), keep_code=True):
             heading = re.match(r"^#{1,6}\s+(.*?)\s*#*\s*$", line)
             if not heading:
                 continue

@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 source = pathlib.Path(sys.argv[1]).resolve()
-report, make_sample = sys.argv[2], sys.argv[3]
+report, make_sample = (str(pathlib.Path(arg).resolve()) for arg in sys.argv[2:4])
 problems = []
 
 
@@ -63,7 +63,7 @@ with tempfile.TemporaryDirectory(prefix="kelvara-reference-") as folder:
         if option == "--policy":
             args[:0] = ["--policy", str(policy)]
         documented = base + [name for name, when in rows if when == f"`{option}`"] if option else base
-        header = run(*args).stdout.split("\r\n", 1)[0].split(",")
+        header = run(*args).stdout.splitlines()[0].split(",")
         check(header == documented, f"docs/json.md: the CSV columns{' with ' + option if option else ''} are "
               f"{','.join(header)}, the page lists {','.join(documented)}")
 
