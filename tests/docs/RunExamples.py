@@ -2,7 +2,7 @@
 """Runs every shell, Python and C example in README.md, CONTRIBUTING.md and docs/*.md against the
 build, so that no example can go stale.
 
-Usage: RunExamples.py SOURCE_DIR BUILD_DIR
+Usage: RunExamples.py [-v] SOURCE_DIR BUILD_DIR   (-v: each example's place, and what it printed)
 
 A fenced block in sh, bash, shell, python or c is an example. The HTML comment on the line just
 before a block may say more about it:
@@ -132,13 +132,19 @@ def run(block, folder, env):
                               stdin=subprocess.DEVNULL)
     except subprocess.TimeoutExpired:
         return "it ran for more than 300 s"
+    if VERBOSE:
+        print(f"=== {block.where()} ({block.language}): status {done.returncode}\n{done.stdout}{done.stderr}")
     if done.returncode != 0:
         return f"it ended with status {done.returncode}\n--- stdout\n{done.stdout}--- stderr\n{done.stderr}"
     return None
 
 
+VERBOSE = "-v" in sys.argv[1:]
+
+
 def main():
-    source, build = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]).resolve()
+    arguments = [argument for argument in sys.argv[1:] if argument != "-v"]
+    source, build = pathlib.Path(arguments[0]).resolve(), pathlib.Path(arguments[1]).resolve()
     documents = [source / "README.md", source / "CONTRIBUTING.md", *sorted((source / "docs").glob("*.md"))]
     failures, ran, skipped = [], 0, 0
     with tempfile.TemporaryDirectory(prefix="kelvara-examples-") as scratch:
