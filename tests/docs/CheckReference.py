@@ -79,6 +79,31 @@ documented = set(re.findall(r"^## `([a-z0-9-]+)`$", (source / "docs" / "findings
 check(codes and documented == codes, f"docs/findings.md: missing {sorted(codes - documented)}, "
       f"not in the code {sorted(documented - codes)}")
 
+# docs/architecture.md: its folder table names the source tree's folders, and its include table
+# holds: no folder includes another that its row does not name, and the core includes no Qt.
+architecture = (source / "docs" / "architecture.md").read_text(encoding="utf-8")
+layout = architecture[architecture.index("## The folders"):architecture.index("## From a file")]
+named = set(re.findall(r"^\| `([\w.-]+)/` \|", layout, re.M))
+# The source tree's folders, without hidden ones and build folders (build, build-asan, ...).
+folders = {p.name for p in source.iterdir() if p.is_dir() and not p.name.startswith((".", "build"))}
+check(named == folders, f"docs/architecture.md: the folder table names {sorted(named - folders)} that do not "
+      f"exist, and lacks {sorted(folders - named)}")
+rules = dict(re.findall(r"^  \| `([\w-]+)/` \| (.*) \|$", architecture, re.M))
+check(rules, "docs/architecture.md: no include table")
+core = ["platform", "reader", "codecs", "report", "facts", "inspection", "policy", "decoders"]
+for folder, allowed_text in rules.items():
+    allowed = set(re.findall(r"`([\w-]+)/`", allowed_text)) | {folder}
+    for file in sorted((source / folder).rglob("*")):
+        if file.suffix not in (".h", ".cpp", ".c", ".in"):
+            continue
+        path = file.relative_to(source)
+        text = file.read_text(encoding="utf-8", errors="replace")
+        for included in re.findall(r'^#include "([\w-]+)/', text, re.M):
+            check(included in allowed or included not in folders,
+                  f"{path} includes {included}/, which docs/architecture.md does not allow for {folder}/")
+        if folder in core:
+            check(not re.search(r"^#include <Q", text, re.M), f"{path} is in the core but includes Qt")
+
 for problem in problems:
     print(problem, file=sys.stderr)
 sys.exit(1 if problems else 0)
