@@ -59,7 +59,10 @@ $want"
 }
 check "$scratch/avi-report"
 # It ran against the installed library, not the build's.
-LD_LIBRARY_PATH=$libdir ldd "$scratch/avi-report" | grep -q "$libdir/libkelvara.so.1" || fail "not linked to the installed library"
+# (ldd's whole output first: grep -q would stop reading early, and under pipefail ldd's SIGPIPE
+# would fail the check.)
+linked=$(LD_LIBRARY_PATH=$libdir ldd "$scratch/avi-report")
+grep -q "$libdir/libkelvara.so.1" <<<"$linked" || fail "not linked to the installed library"
 
 # A CMake project that finds the package.
 cmake -S "$source/tests/lib/consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
