@@ -44,14 +44,13 @@ $(free -g | awk '/^Mem:/ {print $2}') GiB, $(. /etc/os-release && echo "$PRETTY_
 
 out=$(mktemp)
 trap 'rm -f "$out" "$out".*' EXIT
-{
-  echo "Run of $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit, on $machine."
-  for name in "${names[@]}"; do
-    command=$(command_of "$name")
-    echo
+for name in "${names[@]}"; do
+  command=$(command_of "$name")
+  {
     echo "### $name"
     echo
-    echo "$(date -u '+%Y-%m-%d %H:%M UTC'), load average $(cut -d' ' -f1-3 /proc/loadavg) at the start: \`$command\`"
+    echo "$(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit, on $machine, load average" \
+      "$(cut -d' ' -f1-3 /proc/loadavg) at the start: \`$command\`"
     echo
     echo '```text'
     bash -c "$command" >"$out.log" 2>&1
@@ -60,19 +59,27 @@ trap 'rm -f "$out" "$out".*' EXIT
     grep -v -E '^\[[0-9]+/[0-9]+\] |^ninja: |^-- ' "$out.log" | tail -n 200
     [ $status -eq 0 ] || echo "(the command ended with status $status)"
     echo '```'
-    echo "measured: $name" >&2
-  done
-} >"$out.section"
+  } >"$out.$name"
+  echo "measured: $name" >&2
+done
 
-# Replace what lies between the markers with this run.
-/usr/bin/python3 - "$page" "$out.section" <<'PY'
-import pathlib, sys
-page, section = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]).read_text()
+# Each measurement run replaces its own subsection between the markers; the others stay, in the
+# order of the list above.
+/usr/bin/python3 - "$page" "$out" "${all[@]}" <<'PY'
+import pathlib, re, sys
+page, out, order = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3:]
 text = page.read_text()
 begin, end = "<!-- refresh: begin -->\n", "<!-- refresh: end -->\n"
 if begin not in text or end not in text:
     sys.exit(f"{page} has no '<!-- refresh: begin -->' ... '<!-- refresh: end -->'")
 head, rest = text.split(begin, 1)
-page.write_text(head + begin + section + end + rest.split(end, 1)[1])
+section, tail = rest.split(end, 1)
+parts = {m.group(1): m.group(0) for m in re.finditer(r"^### (\S+)\n.*?(?=^### |\Z)", section, re.S | re.M)}
+for name in order:
+    fresh = pathlib.Path(f"{out}.{name}")
+    if fresh.exists():
+        parts[name] = fresh.read_text() + "\n"
+body = "".join(parts[name] for name in order if name in parts) or "Not run yet.\n\n"
+page.write_text(head + begin + body.rstrip("\n") + "\n" + end + tail)
 PY
 echo "wrote the run into $page"
