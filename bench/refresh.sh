@@ -25,8 +25,8 @@ command_of() {
     python) echo "PYTHONPATH=$build/python /usr/bin/python3 bench/python_speed.py 10000 300" ;;
     dask) echo "PYTHONPATH=$build/python /usr/bin/python3 bench/dask_tasks.py 5000" ;;
     s3-memory) echo "/usr/bin/python3 bench/s3_memory.py $build/cli/kelvara-report $build/sample.avi 20000 32" ;;
-    web) echo "ctest --test-dir $build -R '^RemoteCliTest' --verbose" ;;
-    s3-speed) echo "KELVARA_SPEED_TESTS=1 ctest --test-dir $build -R '^S3CliTest.Speed' --verbose" ;;
+    web) echo "$build/cli/kelvara_cli_tests --gtest_filter='RemoteCliTest.*'" ;;
+    s3-speed) echo "KELVARA_SPEED_TESTS=1 $build/cli/kelvara_cli_tests --gtest_filter='S3CliTest.Speed*'" ;;
     *) return 1 ;;
   esac
 }
@@ -55,8 +55,10 @@ for name in "${names[@]}"; do
     echo '```text'
     bash -c "$command" >"$out.log" 2>&1
     status=$?
-    # Only what the measurement prints as its result, not a build's progress lines.
-    grep -v -E '^\[[0-9]+/[0-9]+\] |^ninja: |^-- ' "$out.log" | tail -n 200
+    # Only what the measurement prints as its result: not a build's progress lines, nor a test
+    # runner's own (the tests print their figures as "[ figures  ] ..." or plain lines).
+    grep -v -E '^\[[0-9]+/[0-9]+\] |^ninja: |^-- |^\[ *(RUN|OK|-+|=+|PASSED) *\]|^Running main\(\)|^Note: Google Test filter' \
+      "$out.log" | grep -v '^$' | tail -n 200
     [ $status -eq 0 ] || echo "(the command ended with status $status)"
     echo '```'
   } >"$out.$name"
