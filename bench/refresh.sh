@@ -81,7 +81,7 @@ for name in order:
     fresh = pathlib.Path(f"{out}.{name}")
     if fresh.exists():
         parts[name] = fresh.read_text() + "\n"
-body = "".join(parts[name] for name in order if name in parts) or "Not run yet.\n\n"
+body = "\n".join(parts[name].rstrip("\n") + "\n" for name in order if name in parts) or "Not run yet.\n"
 page.write_text(head + begin + body.rstrip("\n") + "\n" + end + tail)
 PY
 echo "wrote the run into $page"
