@@ -7,7 +7,7 @@
 # Usage: bench/refresh.sh [BUILD_DIR] [NAME...]   (default: build, every measurement)
 #   NAME is one of: inspection cli gui library archive python dask s3-memory web s3-speed
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 build=${1:-build}
 shift || true
 page=docs/benchmarks.md

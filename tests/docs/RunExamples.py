@@ -24,7 +24,6 @@ by the shell block that names it).
 import os
 import pathlib
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
