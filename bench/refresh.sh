@@ -55,10 +55,11 @@ for name in "${names[@]}"; do
     echo '```text'
     bash -c "$command" >"$out.log" 2>&1
     status=$?
-    # Only what the measurement prints as its result: not a build's progress lines, nor a test
-    # runner's own (the tests print their figures as "[ figures  ] ..." or plain lines).
+    # Only what the measurement prints as its result: not a build's progress lines, apt's, nor a
+    # test runner's own (the tests print their figures as "[ figures  ] ..." or plain lines).
     grep -v -E '^\[[0-9]+/[0-9]+\] |^ninja: |^-- |^\[ *(RUN|OK|-+|=+|PASSED) *\]|^Running main\(\)|^Note: Google Test filter' \
-      "$out.log" | grep -v '^$' | tail -n 200
+      "$out.log" | grep -v -E '^$|^\(Reading database|^N: |^Selecting previously|^Preparing to unpack|^Unpacking |^Setting up |^Processing triggers|^Installing missing Debian packages' |
+      tail -n 200
     [ $status -eq 0 ] || echo "(the command ended with status $status)"
     echo '```'
   } >"$out.$name"
