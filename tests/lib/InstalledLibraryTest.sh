@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# libkelvara as a user gets it: installed to a scratch prefix, the README's C example built with
+# libkelvara as a user gets it: installed to a scratch prefix, the C example of docs/c.md built with
 # pkg-config alone and a CMake project with find_package(Kelvara); both give kelvara-report's
 # answers. Then what the library exports and its SONAME.
 # Usage: InstalledLibraryTest.sh BUILD_DIR SOURCE_DIR KELVARA_REPORT MAKE_SAMPLE_AVI
@@ -21,10 +21,10 @@ pc=$(find "$prefix" -name kelvara.pc)
 libdir=$(dirname "$(dirname "$pc")")
 [ -L "$libdir/libkelvara.so" ] && [ -L "$libdir/libkelvara.so.1" ] || fail "the .so links are missing in $libdir"
 
-# The README's example, exactly as written there.
-awk '/<!-- c-example/ {found = 1; next} found && /^```c$/ {inside = 1; next}
-     inside && /^```$/ {exit} inside {print}' "$source/README.md" > "$scratch/avi-report.c"
-[ -s "$scratch/avi-report.c" ] || fail "no C example in the README"
+# The example of docs/c.md, exactly as written there.
+awk '/^<!-- example: avi-report.c/ {found = 1; next} found && /^```c$/ {inside = 1; next}
+     inside && /^```$/ {exit} inside {print}' "$source/docs/c.md" > "$scratch/avi-report.c"
+[ -s "$scratch/avi-report.c" ] || fail "no C example in docs/c.md"
 export PKG_CONFIG_PATH=$(dirname "$pc")
 # shellcheck disable=SC2046
 cc -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$scratch/avi-report" "$scratch/avi-report.c" \
@@ -59,7 +59,10 @@ $want"
 }
 check "$scratch/avi-report"
 # It ran against the installed library, not the build's.
-LD_LIBRARY_PATH=$libdir ldd "$scratch/avi-report" | grep -q "$libdir/libkelvara.so.1" || fail "not linked to the installed library"
+# (ldd's whole output first: grep -q would stop reading early, and under pipefail ldd's SIGPIPE
+# would fail the check.)
+linked=$(LD_LIBRARY_PATH=$libdir ldd "$scratch/avi-report")
+grep -q "$libdir/libkelvara.so.1" <<<"$linked" || fail "not linked to the installed library"
 
 # A CMake project that finds the package.
 cmake -S "$source/tests/lib/consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -72,4 +75,4 @@ so=$(readlink -f "$libdir/libkelvara.so")
 others=$(nm -D --defined-only "$so" | awk '$2 != "A" && $3 !~ /^kelvara_/ {print $3}')
 [ -z "$others" ] || fail "exports more than kelvara_*: $others"
 readelf -d "$so" | grep -q 'Library soname: \[libkelvara.so.1\]' || fail "the SONAME is not libkelvara.so.1"
-echo "installed library: the README's example and a find_package(Kelvara) project give kelvara-report's answers"
+echo "installed library: the example of docs/c.md and a find_package(Kelvara) project give kelvara-report's answers"

@@ -3,13 +3,13 @@
 # bare Debian 12 (scripts/bare-debian.sh makes it): kelvara-report alone must run there with no
 # GStreamer, FFmpeg or Qt, and --decoders must say what is missing, first without the decoder
 # modules, then with the modules but without the libraries they load; then python3-kelvara,
-# installed by name from the packages' own APT repository, runs the README's Python example and
+# installed by name from the packages' own APT repository, runs the Python example of docs/python.md and
 # is purged without a trace. The system runs in a network namespace of its own with no
 # interface: nothing reaches beyond this machine, and every package comes from the copy's cache.
 # /proc is not mounted there, as in many containers, so the programs find their modules without it.
 # Usage: BareInstall.sh BUILD_DIR SOURCE_DIR VERSION BARE_ROOT
 set -euo pipefail
-source "$(dirname "$0")/ReadmeExamples.sh"
+source "$(dirname "$0")/DocExamples.sh"
 build=$1 source=$2 version=$3 bare=$4
 fail() { echo "bare install: $*" >&2; exit 1; }
 [ "$(id -u)" = 0 ] || { echo "bare install: needs root, skipped"; exit 77; }
@@ -103,14 +103,14 @@ for package in python3-kelvara libkelvara1; do
   grep -qxF "$package" <<<"$added" || fail "apt install python3-kelvara did not install $package: $added"
 done
 check_python_package "$version" in_system python3
-readme_example "$source/README.md" python-example python >"$system/tmp/example.py"
-[ -s "$system/tmp/example.py" ] || fail "the README has no Python example"
+doc_example "$source/docs/python.md" python-example python >"$system/tmp/example.py"
+[ -s "$system/tmp/example.py" ] || fail "docs/python.md has no Python example"
 in_system python3 -c 'import zipfile; zipfile.ZipFile("/tmp/clips.zip", "w").write("/tmp/clip.avi", "clip.avi")'
 in_system sh -c 'cd /tmp && python3 -I example.py' >"$scratch/python" 2>&1 ||
-  fail "the README's Python example failed: $(cat "$scratch/python")"
+  fail "the Python example of docs/python.md failed: $(cat "$scratch/python")"
 [ "$(cat "$scratch/python")" = "$(python_example_expected "$scratch/report" "$version")" ] ||
   fail "the Python example printed: $(cat "$scratch/python")"
-echo "bare install: apt install python3-kelvara from the packages' folder added $(tr '\n' ' ' <<<"$added")and the README's Python example runs on it"
+echo "bare install: apt install python3-kelvara from the packages' folder added $(tr '\n' ' ' <<<"$added")and the Python example of docs/python.md runs on it"
 in_system apt-get purge -y -q python3-kelvara >"$scratch/apt" 2>&1 || fail "apt-get purge python3-kelvara: $(cat "$scratch/apt")"
 left=$(python_package_left "$system")
 [ -z "$left" ] || fail "the purge of python3-kelvara left: $left"

@@ -1,4 +1,4 @@
-"""The README's Dask scan, and a map of chunks on a LocalCluster of two worker processes, against
+"""The Dask scan of docs/python.md, and a map of chunks on a LocalCluster of two worker processes, against
 kelvara-report --json-lines over the same list."""
 
 import json
@@ -13,7 +13,7 @@ import pytest
 import kelvara
 from conftest import run_report
 
-# The README batches files with kelvara.scan; without it there is nothing to run.
+# The documented scan batches files with kelvara.scan; without it there is nothing to run.
 pytestmark = pytest.mark.skipif(not hasattr(kelvara, "scan"), reason="kelvara.scan is not built")
 
 
@@ -40,7 +40,7 @@ def file_list(samples, outcome_files, tmp_path):
 
 def test_client_map_gives_what_kelvara_report_gives(client, file_list):
     listing, expected = file_list
-    # As the README, one task a chunk, in chunks small enough that both workers get some.
+    # As docs/python.md does, one task a chunk, in chunks small enough that both workers get some.
     paths = listing.read_text().splitlines()
     chunks = [paths[i:i + 3] for i in range(0, len(paths), 3)]
     futures = client.map(lambda chunk: [(os.getpid(), r.facts) for r in kelvara.scan(chunk, jobs=1)], chunks)
@@ -51,20 +51,20 @@ def test_client_map_gives_what_kelvara_report_gives(client, file_list):
     assert len(client.scheduler_info()["workers"]) == 2
 
 
-def readme_block(marker):
-    """The code block that follows the README's comment `marker`."""
-    readme = (pathlib.Path(__file__).parents[2] / "README.md").read_text()
-    after = readme[readme.index(f"<!-- {marker}"):]
+def doc_block(marker):
+    """The code block that docs/python.md's comment `<!-- example: marker` names."""
+    text = (pathlib.Path(__file__).parents[2] / "docs" / "python.md").read_text()
+    after = text[text.index(f"<!-- example: {marker}"):]
     start = after.index("```python\n") + len("```python\n")
     return after[start:after.index("```\n", start)]
 
 
-def test_the_readme_example_writes_what_kelvara_report_writes(file_list, tmp_path):
+def test_the_documented_example_writes_what_kelvara_report_writes(file_list, tmp_path):
     listing, expected = file_list
     folder = tmp_path / "run"
     folder.mkdir()
     (folder / "files.txt").write_text(listing.read_text())
-    (folder / "scan.py").write_text(readme_block("dask-example"))
+    (folder / "scan.py").write_text(doc_block("dask-example"))
     run = subprocess.run([sys.executable, "scan.py"], cwd=folder, capture_output=True, text=True,
                          timeout=240)
     assert run.returncode == 0, run.stderr
@@ -83,12 +83,12 @@ def test_the_readme_example_writes_what_kelvara_report_writes(file_list, tmp_pat
     assert sorted_lines(bag_files) == expected
 
 
-def test_the_readme_s3_example_writes_what_kelvara_report_writes(s3_store, tmp_path):
+def test_the_documented_s3_example_writes_what_kelvara_report_writes(s3_store, tmp_path):
     run = run_report("--json-lines", "-r", "s3://media/clips/")
     assert run.returncode == 0, run.stderr
     expected = [json.loads(line) for line in run.stdout.decode().splitlines()]
     assert len(expected) == 5
-    (tmp_path / "scan.py").write_text(readme_block("dask-s3-example"))
+    (tmp_path / "scan.py").write_text(doc_block("dask-s3-example"))
     done = subprocess.run([sys.executable, "scan.py"], cwd=tmp_path, capture_output=True, text=True, timeout=240)
     assert done.returncode == 0, done.stderr
     text = (tmp_path / "s3-scan.jsonl").read_text()

@@ -1,9 +1,11 @@
-# Sourced by the package tests that run the README's examples as written, and check the installed
-# Python module.
+# Sourced by the package tests that run the documentation's examples as written, and check the
+# installed Python module.
 
-# readme_example README MARKER LANGUAGE: the first LANGUAGE code block after the comment MARKER.
-readme_example() {
-  awk -v marker="<!-- $2" -v fence="\`\`\`$3" 'index($0, marker) == 1 {found=1; next}
+# doc_example MARKDOWN NAME LANGUAGE: the LANGUAGE code block that the comment
+# `<!-- example: NAME -->` (or `<!-- example: NAME; ... -->`) names, as tests/docs/RunExamples.py reads it.
+doc_example() {
+  awk -v marker="<!-- example: $2" -v fence="\`\`\`$3" '
+    index($0, marker) == 1 && (length($0) == length(marker) + 4 || substr($0, length(marker) + 1, 1) == ";") {found=1; next}
     found && $0 == fence {inside=1; next} inside && /^```$/ {exit} inside' "$1"
 }
 
