@@ -61,6 +61,10 @@ void MainDialog::Init() {
             if (headerDetailsAction_->isEnabled()) headerDetailsAction_->trigger();
         });
     }
+    openFolderAction_ = new QAction(tr("Open &Folder\u2026\tCtrl+Shift+O"), this);
+    connect(openFolderAction_, &QAction::triggered, this, [this] { RunCommand([this] { OnOpenFolder(); }); });
+    auto* folderKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+    connect(folderKey, &QShortcut::activated, openFolderAction_, &QAction::trigger);
     setAcceptDrops(true);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { InspectorApp::OnHelp(*messages_); });
@@ -84,8 +88,14 @@ bool MainDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     DoDataExchange();
     reportView->setAccessibleName(QStringLiteral("Report"));
+    reportView->AddContextAction(openFolderAction_);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    reportView->AddContextAction(separator);
     reportView->AddContextAction(headerDetailsAction_);
     if (platform::qt::SystemMenu* systemMenu = GetSystemMenu(false)) {
+        systemMenu->AppendMenu(kMfSeparator, 0, QString());
+        systemMenu->AppendMenu(kMfString, IDM_OPEN_FOLDER_COMMAND, openFolderAction_->text());
         const QString aboutItem = LoadString(IDS_ABOUT_ITEM);
         if (!aboutItem.isEmpty()) {
             systemMenu->AppendMenu(kMfSeparator, 0, QString());
@@ -129,6 +139,10 @@ void MainDialog::OnSysCommand(std::uint32_t id, std::intptr_t /*lParam*/) {
         about.DoModal();
         return;
     }
+    if ((id & 0xFFF0) == IDM_OPEN_FOLDER_COMMAND) {
+        openFolderAction_->trigger();
+        return;
+    }
     DefaultSysCommand(id);
 }
 
@@ -169,6 +183,12 @@ void MainDialog::OnOpenAviFile() {
     const std::string chosenPath = QFile::encodeName(path).toStdString();
     const platform::ScopedPathAlias chosen(lowered, chosenPath);
     OpenAviFile(lowered.c_str(), chosenPath.c_str());
+}
+
+void MainDialog::OnOpenFolder() {
+    const QString folder = chooser_->ChooseFolder(this);
+    if (folder.isEmpty() || windows_ == nullptr) return;
+    windows_->OpenFolder({QFile::encodeName(folder).toStdString()});
 }
 
 void MainDialog::OpenOnShow(std::string path) { openOnShow_ = std::move(path); }
@@ -255,18 +275,11 @@ void MainDialog::OpenDroppedFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) {
         return;
     }
-    RunCommand([this, &paths] { OpenAviFile(paths.front().c_str()); });
-    if (windows_ == nullptr) {
+    if (windows_ != nullptr && (paths.size() > 1 || IsFolder(paths.front()))) {
+        windows_->OpenFolder(paths);
         return;
     }
-    const std::size_t shown = std::min(paths.size(), kMaxWindowsAtOnce);
-    windows_->OpenInTurn(std::vector<std::string>(paths.begin() + 1, paths.begin() + static_cast<std::ptrdiff_t>(shown)));
-    if (shown < paths.size()) {
-        messages_->ShowMessage("Of the " + std::to_string(paths.size()) + " files dropped, the first " + std::to_string(shown) +
-                                   " are shown, each in a window of its own.\n\n"
-                                   "kelvara-report reports any number of files.",
-                               InspectorApp::ApplicationName(), MessageIcon::None);
-    }
+    RunCommand([this, &paths] { OpenAviFile(paths.front().c_str()); });
 }
 
 void MainDialog::OpenAviFile(const char* path, const char* shownPath) {

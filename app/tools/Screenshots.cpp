@@ -1,15 +1,18 @@
 // Grabs the main dialog with the report of a file, the About box and the Header Details of the
-// file, to PNG pictures for the README. Usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER
+// file, to PNG pictures for the README; with a FOLDER, its collection window too.
+// Usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER [FOLDER]
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QPixmap>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "app/AboutDialog.h"
 #include "app/FileChooser.h"
+#include "app/FolderWindow.h"
 #include "app/HeaderDetailsDialog.h"
 #include "app/MainDialog.h"
 #include "platform-qt/MessageBox.h"
@@ -38,8 +41,8 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fputs("usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER [FOLDER]\n", stderr);
         return 64;
     }
     const QDir output(QString::fromLocal8Bit(argv[2]));
@@ -77,7 +80,24 @@ int main(int argc, char** argv) {
             kelvara::app::HeaderDetailsDialog details(*dialog.shownFacts(), &dialog);
             grabModal(details, QStringLiteral("kelvara-details.png"));
         }
-        app.quit();
+        if (argc != 4) {
+            app.quit();
+            return;
+        }
+        // The collection window once every row and every answer is in, with a few rows chosen.
+        auto* folder = new kelvara::app::FolderWindow(nullptr);
+        folder->resize(1400, 420);
+        folder->show();
+        QObject::connect(folder, &kelvara::app::FolderWindow::PlayableFinished, folder, [&, folder] {
+            QTimer::singleShot(300, folder, [&, folder] {
+                folder->table()->selectRow(2);
+                folder->table()->setFocus();
+                if (!folder->grab().save(output.filePath(QStringLiteral("kelvara-folder.png")))) status = 1;
+                folder->close();
+                app.quit();
+            });
+        });
+        folder->Open({argv[3]});
     });
     app.exec();
     return status;

@@ -20,6 +20,8 @@
 #include "app/AboutDialog.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/FolderModel.h"
+#include "app/FolderWindow.h"
 #include "app/MainDialog.h"
 #include "app/Resources.h"
 #include "app/WindowSet.h"
@@ -321,21 +323,36 @@ TEST_F(OutsideFilesTest, ADroppedFileThatFailsKeepsTheEarlierReport) {
     EXPECT_EQ(Shown(), ReportOf(good));
 }
 
-TEST_F(OutsideFilesTest, SeveralDroppedFilesOpenWindowsUpToTheBound) {
+// A folder, or more than one file, is a collection: one window with a row per stream, and the
+// window the drop landed on keeps what it shows.
+TEST_F(OutsideFilesTest, AFolderOrSeveralDroppedFilesOpenOneCollectionWindow) {
+    const std::string shown = Write("shown.avi", samples::TwoStreamExampleAvi());
     const std::string path = Write("many.avi", samples::TwoStreamExampleAvi());
+    dialog.OpenOnShow(shown);
     ShowAndSettle();
-    ASSERT_TRUE(DragAndDrop(View(), *Files({path, path, path})));
-    EXPECT_EQ(Shown(), ReportOf(path));
-    EXPECT_EQ(others.Count(), 2);
+    const struct {
+        Strings dropped;
+        int rows;  // two streams a file; the folder holds both files
+    } cases[] = {{{path, path, path}, 6}, {{QFile::encodeName(folder.path()).toStdString()}, 4}};
+    int windows = 0;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(DragAndDrop(View(), *Files(c.dropped)));
+        EXPECT_EQ(others.Count(), ++windows);
+        FolderWindow* collection = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<FolderWindow*>(top);
+            if (window != nullptr && window->isVisible()) collection = window;
+        }
+        ASSERT_NE(collection, nullptr);
+        QSignalSpy finished(collection, &FolderWindow::ScanFinished);
+        if (collection->Scanning()) {
+            ASSERT_TRUE(finished.wait(10000));
+        }
+        EXPECT_EQ(collection->model()->rowCount(), c.rows);
+        collection->hide();
+    }
+    EXPECT_EQ(Shown(), ReportOf(shown));
     EXPECT_TRUE(messages.messages.empty());
-
-    const Strings tooMany(kMaxWindowsAtOnce + 3, path);
-    dialog.OpenDroppedFiles(tooMany);
-    Settle();
-    EXPECT_EQ(others.Count(), static_cast<int>(2 + kMaxWindowsAtOnce - 1));
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text.rfind("Of the " + std::to_string(tooMany.size()) + " files dropped, the first 16 ", 0), 0u)
-        << messages.messages[0].text;
 }
 
 TEST_F(OutsideFilesTest, DropsWithoutALocalFileAreRefused) {

@@ -1,0 +1,265 @@
+#include "app/FolderScan.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <map>
+#include <new>
+
+#include "decoders/StreamDecoders.h"
+#include "inspection/Batch.h"
+#include "inspection/CsvReport.h"
+#include "inspection/FileJson.h"
+#include "inspection/FileOutcome.h"
+#include "inspection/FileWalk.h"
+#include "inspection/Streams.h"
+#include "platform/FileText.h"
+
+namespace kelvara::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Rows go to the interface thread at most this often, or sooner once this many wait: a batch
+// must be small enough for the interface to take it without a noticeable stall.
+constexpr auto kBatchInterval = std::chrono::milliseconds(40);
+constexpr std::size_t kBatchRows = 400;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+std::vector<std::size_t> ColumnIndexes(const std::vector<std::string>& names) {
+    std::vector<std::size_t> columns;
+    for (const std::string& name : names) columns.push_back(*inspection::CsvColumnIndex(name));
+    return columns;
+}
+
+// What the workers make of one file: its CSV bytes, its rows, and each stream's headers for the
+// decoders' later answer.
+struct FileWork {
+    FolderFile file;
+    std::vector<FolderRow> rows;
+    std::vector<std::optional<StreamFacts>> headers;  // per row
+};
+
+FileWork Rows(const inspection::Task& task, const inspection::FileOutcome& outcome) {
+    const inspection::Json entry = inspection::FileEntry(task.path.c_str(), outcome);
+    static const std::vector<std::size_t> csvColumns = inspection::DefaultCsvColumns(false);
+    static const std::vector<std::size_t> copyColumns = ColumnIndexes(CopyCsvColumns());
+    FileWork work;
+    work.file.path = task.path;
+    work.file.shownPath = Text(platform::FileTextToUtf8(inspection::ShownPath(task.path)));
+    work.file.csvRows = inspection::CsvRows(entry, outcome, csvColumns);
+
+    QString findings, detail;
+    FolderRow::Severity severity = FolderRow::Severity::None;
+    if (!outcome.Ok()) {
+        severity = FolderRow::Severity::Failure;
+        findings = Text(std::string(outcome.message.empty() ? inspection::Describe(outcome.outcome).message : outcome.message));
+        detail = Text(outcome.reason);
+        if (!detail.isEmpty()) findings += QStringLiteral(" \u2014 ") + detail;
+    } else if (const auto found = entry.find("findings"); found != entry.end() && found->is_array() && !found->empty()) {
+        severity = FolderRow::Severity::Finding;
+        QStringList codes, sentences;
+        for (const inspection::Json& finding : *found) {
+            codes << Text(finding.value("code", std::string()));
+            sentences << Text(finding.value("message", std::string()));
+        }
+        findings = codes.join(QStringLiteral(", "));
+        detail = sentences.join(QLatin1Char('\n'));
+    }
+
+    const std::vector<std::vector<std::string>> texts = inspection::CsvRowTexts(entry, outcome, copyColumns);
+    const std::vector<inspection::Stream> streams = inspection::StreamsOf(outcome);
+    const auto addRow = [&](std::size_t at) -> FolderRow& {
+        FolderRow& row = work.rows.emplace_back();
+        row.severity = severity;
+        row.findings = findings;
+        row.findingsDetail = detail;
+        if (at < texts.size()) {
+            for (const std::string& cell : texts[at]) row.csvTexts << Text(cell);
+        }
+        return row;
+    };
+    if (streams.empty() || texts.size() != streams.size()) {
+        addRow(0);
+        work.headers.emplace_back();
+        return work;
+    }
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        const inspection::Stream& stream = streams[i];
+        FolderRow& row = addRow(i);
+        row.stream = stream.number;
+        row.kind = stream.kind == StreamKind::Video ? FolderRow::Kind::Video : FolderRow::Kind::Audio;
+        if (stream.format) row.format = Text(std::string(stream.format->name));
+        row.compression = Text(stream.codecName);
+        row.company = Text(stream.codecCompany);
+        if (stream.kind == StreamKind::Video) {
+            row.width = stream.width;
+            row.height = stream.height;
+            row.fps = stream.framesPerSecond;
+        } else {
+            row.sampleRate = stream.sampleRate;
+            row.channels = stream.channels;
+        }
+        row.seconds = stream.seconds;
+        row.bitRate = stream.bitRate;
+        std::optional<StreamFacts> headers;
+        if (stream.hasFormat && outcome.facts && stream.number >= 1 && stream.number <= outcome.facts->streams.size()) {
+            headers = outcome.facts->streams[stream.number - 1].headers;
+            row.playable = FolderRow::Playable::Pending;
+        }
+        work.headers.push_back(std::move(headers));
+    }
+    return work;
+}
+
+// The decoders' answer depends on the stream's header bytes alone: copies of a few files ask
+// once per kind of stream.
+std::string AnswerKey(const StreamFacts& headers) {
+    std::string key(reinterpret_cast<const char*>(&headers.format), sizeof headers.format);
+    key.append(reinterpret_cast<const char*>(headers.streamHeader.data()), headers.streamHeader.size());
+    key.append(reinterpret_cast<const char*>(headers.bitmapHeader.data()), headers.bitmapHeader.size());
+    key.append(reinterpret_cast<const char*>(headers.waveFormat.data()), headers.waveFormat.size());
+    if (headers.waveExtension) {
+        key.append(reinterpret_cast<const char*>(headers.waveExtension->data()), headers.waveExtension->size());
+    }
+    return key;
+}
+
+}  // namespace
+
+const std::vector<std::string>& CopyCsvColumns() {
+    static const std::vector<std::string> columns = {
+        "path", "number", "kind", "formatName", "compression", "company", "frameWidth", "frameHeight", "frameRate",
+        "samplingRate", "channels", "streamSeconds", "bitRate", "findings", "reason"};
+    return columns;
+}
+
+FolderScan::FolderScan(std::vector<std::string> paths, const decoders::DecoderLookup& lookup, QObject* parent)
+    : QObject(parent), paths_(std::move(paths)), lookup_(lookup) {}
+
+FolderScan::~FolderScan() {
+    Cancel();
+    if (worker_.joinable()) worker_.join();
+}
+
+void FolderScan::Start(unsigned jobs) {
+    if (worker_.joinable()) return;
+    worker_ = std::thread([this, jobs] { Run(jobs); });
+}
+
+void FolderScan::Run(unsigned jobs) {
+    std::vector<const char*> paths;
+    for (const std::string& path : paths_) paths.push_back(path.c_str());
+    // Counted first (names only, from the folders' listings), so that the bar has an end.
+    qint64 total = 0;
+    inspection::WalkFiles(
+        paths, true, [&](const std::string&) { ++total; return !Cancelled(); },
+        [&](const std::string&, int, const std::string&) { ++total; return !Cancelled(); });
+    QMetaObject::invokeMethod(this, [this, total] { emit Counted(total); }, Qt::QueuedConnection);
+
+    ScanBatch pending;
+    std::vector<std::pair<std::size_t, StreamFacts>> toAsk;  // by row
+    std::size_t rows = 0;
+    qint64 done = 0;
+    Clock::time_point lastSent = Clock::now();
+    const auto send = [&] {
+        lastSent = Clock::now();
+        if (pending.files.empty()) return;
+        QMetaObject::invokeMethod(
+            this, [this, batch = std::move(pending), done] {
+                emit RowsArrived(batch);
+                emit FilesDone(done);
+            },
+            Qt::QueuedConnection);
+        pending = ScanBatch{};
+    };
+
+    inspection::BatchSteps steps;
+    steps.produce = [&](inspection::TaskQueue& queue) {
+        inspection::WalkFiles(
+            paths, true,
+            [&](const std::string& path) {
+                inspection::Task task;
+                task.path = path;
+                return !Cancelled() && queue.Push(std::move(task));
+            },
+            [&](const std::string& path, int error, const std::string& reason) {
+                inspection::Task task;
+                task.kind = inspection::Task::Kind::UnreadableFolder;
+                task.path = path;
+                task.systemError = error;
+                task.message = reason;
+                return !Cancelled() && queue.Push(std::move(task));
+            });
+    };
+    // As kelvara-report's workers do it, so that the rows and the CSV are its own.
+    steps.work = [](const inspection::Task& task, inspection::TaskResult& result) {
+        try {
+            result.payload = Rows(task, task.kind == inspection::Task::Kind::File
+                                            ? inspection::InspectFile(task.path.c_str(), true)
+                                            : inspection::UnreadableFolderOutcome(task.systemError, task.message));
+        } catch (const std::exception& error) {
+            // No memory for this file's rows, most likely: its own failure, in its place.
+            result.Clear();
+            result.payload = Rows(task, inspection::FileErrorOutcome(
+                                            dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory" : error.what(),
+                                            false));
+        }
+    };
+    steps.take = [&](inspection::TaskResult& result) {
+        if (Cancelled()) return false;
+        auto* work = std::any_cast<FileWork>(&result.payload);
+        if (work == nullptr) return true;  // what escaped the worker; nothing to show
+        const auto file = static_cast<std::uint32_t>(done);
+        for (std::size_t i = 0; i < work->rows.size(); ++i) {
+            work->rows[i].file = file;
+            if (work->headers[i]) toAsk.emplace_back(rows + i, *work->headers[i]);
+        }
+        rows += work->rows.size();
+        ++done;
+        pending.files.push_back(std::move(work->file));
+        std::move(work->rows.begin(), work->rows.end(), std::back_inserter(pending.rows));
+        if (pending.rows.size() >= kBatchRows || Clock::now() - lastSent >= kBatchInterval) send();
+        return true;
+    };
+    steps.idle = [&] {
+        if (Clock::now() - lastSent >= kBatchInterval) send();
+    };
+    inspection::RunInOrder(std::max(jobs, 1u), steps);
+    send();
+    const bool cancelled = Cancelled();
+    QMetaObject::invokeMethod(this, [this, cancelled] { emit Finished(cancelled); }, Qt::QueuedConnection);
+    if (cancelled) return;
+
+    // Whether each stream plays here: the first question loads the decoders, so this comes
+    // after the rows, never before them.
+    std::map<std::string, bool> answered;
+    std::vector<std::pair<std::size_t, bool>> answers;
+    lastSent = Clock::now();
+    const auto sendAnswers = [&] {
+        lastSent = Clock::now();
+        if (answers.empty()) return;
+        QMetaObject::invokeMethod(this, [this, batch = std::move(answers)] { emit PlayableArrived(batch); },
+                                  Qt::QueuedConnection);
+        answers.clear();
+    };
+    for (const auto& [row, headers] : toAsk) {
+        if (Cancelled()) return;
+        const std::string key = AnswerKey(headers);
+        auto found = answered.find(key);
+        if (found == answered.end()) {
+            const std::optional<decoders::StreamDecoders> answer = lookup_.Ask(headers);
+            found = answered.emplace(key, answer && answer->playable).first;
+        }
+        answers.emplace_back(row, found->second);
+        if (answers.size() >= 4 * kBatchRows || Clock::now() - lastSent >= kBatchInterval) sendAnswers();
+    }
+    sendAnswers();
+    QMetaObject::invokeMethod(this, [this] { emit PlayableFinished(); }, Qt::QueuedConnection);
+}
+
+}  // namespace kelvara::app
