@@ -83,8 +83,50 @@ double ReportSeconds(const std::string& report, const std::string& folder) {
 struct WindowRun {
     double fillSeconds;
     double longestStallMs;
+    double p99StallMs;  // the gap that 99 % of the ticks stay under
     int rows;
 };
+
+// Records the gap between the ticks of a 1 ms timer while the event loop runs.
+class StallMeter {
+public:
+    StallMeter() {
+        ticks_.setInterval(1);
+        QObject::connect(&ticks_, &QTimer::timeout, [this] {
+            gaps_.push_back(sinceTick_.nsecsElapsed());
+            sinceTick_.restart();
+        });
+    }
+    void Start() {
+        gaps_.clear();
+        sinceTick_.start();
+        ticks_.start();
+    }
+    void Stop() { ticks_.stop(); }
+    double LongestMs() const { return gaps_.empty() ? 0 : static_cast<double>(*std::max_element(gaps_.begin(), gaps_.end())) / 1e6; }
+    double P99Ms() const {
+        if (gaps_.empty()) return 0;
+        std::vector<qint64> sorted = gaps_;
+        std::sort(sorted.begin(), sorted.end());
+        return static_cast<double>(sorted[sorted.size() * 99 / 100]) / 1e6;
+    }
+
+private:
+    QTimer ticks_;
+    QElapsedTimer sinceTick_;
+    std::vector<qint64> gaps_;
+};
+
+// The same timer with nothing to do: what the machine itself holds the loop back.
+WindowRun Quiet(double seconds) {
+    StallMeter meter;
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    meter.Start();
+    loop.exec();
+    meter.Stop();
+    return {seconds, meter.LongestMs(), meter.P99Ms(), 0};
+}
 
 WindowRun FillWindow(const std::string& folder) {
     app::FolderWindow window(nullptr);
@@ -92,26 +134,16 @@ WindowRun FillWindow(const std::string& folder) {
     window.show();
     QApplication::processEvents();
     QElapsedTimer clock;
-    QElapsedTimer sinceTick;
-    qint64 longestStall = 0;
-    QTimer ticks;
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
+    StallMeter meter;
     QEventLoop loop;
     QObject::connect(&window, &app::FolderWindow::ScanFinished, &loop, &QEventLoop::quit);
     clock.start();
-    sinceTick.start();
-    ticks.start();
+    meter.Start();
     window.Open({folder});
     loop.exec();
     const double fill = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    ticks.stop();
-    // The decoders' answers come after the fill; the window waits for none of them here.
-    window.CancelScan();
-    return {fill, static_cast<double>(longestStall) / 1e6, window.model()->rowCount()};
+    meter.Stop();
+    return {fill, meter.LongestMs(), meter.P99Ms(), window.model()->rowCount()};
 }
 
 double Median(std::vector<double> values) {
@@ -134,6 +166,9 @@ int main(int argc, char** argv) {
     // Once each first, so that both read the files from the page cache.
     ReportSeconds(report, folder);
     FillWindow(folder);
+    const WindowRun quiet = Quiet(3.0);
+    std::printf("an idle event loop for 3 s (the machine's own share): longest gap %.1f ms, 99th percentile %.1f ms\n",
+                quiet.longestStallMs, quiet.p99StallMs);
     std::vector<double> reportTimes, fillTimes, stalls;
     int rows = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -142,9 +177,9 @@ int main(int argc, char** argv) {
         fillTimes.push_back(run.fillSeconds);
         stalls.push_back(run.longestStallMs);
         rows = run.rows;
-        std::printf("round %d: kelvara-report -j 2 --csv -r %.3f s; window filled %d rows in %.3f s (%.2fx), longest stall %.1f ms\n",
+        std::printf("round %d: kelvara-report -j 2 --csv -r %.3f s; window filled %d rows in %.3f s (%.2fx), longest stall %.1f ms, 99th percentile %.1f ms\n",
                     round + 1, reportTimes.back(), rows, run.fillSeconds, run.fillSeconds / reportTimes.back(),
-                    run.longestStallMs);
+                    run.longestStallMs, run.p99StallMs);
     }
     std::printf("median over %d rounds, %ld files: kelvara-report %.3f s, window %.3f s, ratio %.2f; longest stall %.1f ms (worst %.1f ms)\n",
                 rounds, files, Median(reportTimes), Median(fillTimes), Median(fillTimes) / Median(reportTimes),
