@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <string_view>
 
 #include "inspection/CsvReport.h"
 
@@ -15,27 +17,53 @@ namespace kelvara::app {
 
 namespace {
 
-// Where each column's cells sit among the row's --csv texts (CopyCsvColumns), and how many.
-struct CsvSpan {
-    int first;
-    int count;
-};
-constexpr CsvSpan kCsvSpans[FolderModel::ColumnCount] = {
-    {0, 1},   // path
-    {1, 1},   // number
-    {2, 1},   // kind
-    {3, 1},   // formatName
-    {4, 1},   // compression
-    {5, 1},   // company
-    {6, 2},   // frameWidth, frameHeight
-    {8, 1},   // frameRate
-    {9, 1},   // samplingRate
-    {10, 1},  // channels
-    {11, 1},  // streamSeconds
-    {12, 1},  // bitRate
-    {13, 2},  // findings, reason
-    {-1, 1},  // playable, from the later answer
-};
+// The --csv columns that each column gives in a copy.
+const std::vector<std::string> kCsvNames[FolderModel::ColumnCount] = {
+    {"path"}, {"number"}, {"kind"}, {"formatName"}, {"compression"}, {"company"}, {"frameWidth", "frameHeight"},
+    {"frameRate"}, {"samplingRate"}, {"channels"}, {"streamSeconds"}, {"bitRate"}, {"findings", "reason"},
+    {"playable"}};
+
+// The cells of RFC 4180 rows, unquoted.
+std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
+    std::string cell;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"') {
+                cell += c;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                cell += '"';
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            row.push_back(std::move(cell));
+            cell.clear();
+        } else if (c == '\n') {
+            row.push_back(std::move(cell));
+            cell.clear();
+            rows.push_back(std::move(row));
+            row.clear();
+        } else if (c != '\r') {
+            cell += c;
+        }
+    }
+    return rows;
+}
+
+// Where a --csv column sits in the rows that FolderFile keeps.
+std::size_t CsvPosition(const std::string& name) {
+    static const std::vector<std::size_t> columns = inspection::DefaultCsvColumns(false);
+    const auto index = inspection::CsvColumnIndex(name);
+    return static_cast<std::size_t>(std::find(columns.begin(), columns.end(), index.value_or(~std::size_t{0})) -
+                                    columns.begin());
+}
 
 QString DurationText(double seconds) {
     const auto milliseconds = static_cast<long long>(std::llround(seconds * 1000.0));
@@ -73,24 +101,29 @@ bool FolderModel::IsTextColumn(int column) {
 
 std::vector<std::string> FolderModel::CsvNames(int column) {
     if (column < 0 || column >= ColumnCount) return {};
-    const CsvSpan span = kCsvSpans[column];
-    if (span.first < 0) return {"playable"};
-    const std::vector<std::string>& names = CopyCsvColumns();
-    return {names.begin() + span.first, names.begin() + span.first + span.count};
+    return kCsvNames[column];
 }
 
 QStringList FolderModel::CsvTexts(int row, int column) const {
     const FolderRow& shown = Row(row);
-    const CsvSpan span = kCsvSpans[column];
-    if (span.first < 0) {
+    if (column == Playable) {
         switch (shown.playable) {
             case FolderRow::Playable::Yes: return {QStringLiteral("true")};
             case FolderRow::Playable::No: return {QStringLiteral("false")};
             default: return {QString()};
         }
     }
+    // The file's CSV rows, read back once for all of its rows: a copy goes row by row.
+    if (parsedFile_ != shown.file) {
+        parsed_ = ParseCsv(files_[shown.file].csvRows);
+        parsedFile_ = shown.file;
+    }
     QStringList cells;
-    for (int i = span.first; i < span.first + span.count; ++i) cells << shown.csvTexts.value(i);
+    for (const std::string& name : kCsvNames[column]) {
+        const std::size_t at = CsvPosition(name);
+        const bool present = shown.line < parsed_.size() && at < parsed_[shown.line].size();
+        cells << (present ? QString::fromStdString(parsed_[shown.line][at]) : QString());
+    }
     return cells;
 }
 
@@ -207,16 +240,19 @@ void FolderModel::Clear() {
     beginResetModel();
     files_.clear();
     rows_.clear();
+    parsedFile_ = kNoFile;
+    parsed_.clear();
     endResetModel();
 }
 
-void FolderModel::Append(const ScanBatch& batch) {
+void FolderModel::Append(ScanBatch& batch) {
     if (batch.rows.empty()) return;
     const int first = static_cast<int>(rows_.size());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(batch.rows.size()) - 1);
-    files_.insert(files_.end(), batch.files.begin(), batch.files.end());
+    std::move(batch.files.begin(), batch.files.end(), std::back_inserter(files_));
     // Each row's file counts from the scan's start, as the model holds them all.
-    rows_.insert(rows_.end(), batch.rows.begin(), batch.rows.end());
+    std::move(batch.rows.begin(), batch.rows.end(), std::back_inserter(rows_));
+    batch = ScanBatch{};
     endInsertRows();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +35,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     void Clear();
-    void Append(const ScanBatch& batch);
+    // Takes the batch's files and rows, leaving it empty.
+    void Append(ScanBatch& batch);
     void SetPlayable(const std::vector<std::pair<std::size_t, bool>>& answers);
 
     const FolderRow& Row(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
@@ -55,6 +57,9 @@ private:
 
     std::vector<FolderFile> files_;
     std::vector<FolderRow> rows_;
+    static constexpr std::uint32_t kNoFile = ~std::uint32_t{0};
+    mutable std::uint32_t parsedFile_ = kNoFile;
+    mutable std::vector<std::vector<std::string>> parsed_;
 };
 
 // Sorts by the typed values and looks for the search text in the text columns only.

@@ -8,6 +8,9 @@
 #include <map>
 #include <new>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "decoders/StreamDecoders.h"
 #include "inspection/Batch.h"
 #include "inspection/CsvReport.h"
@@ -25,16 +28,11 @@ using Clock = std::chrono::steady_clock;
 
 // Rows go to the interface thread at most this often, or sooner once this many wait: a batch
 // must be small enough for the interface to take it without a noticeable stall.
-constexpr auto kBatchInterval = std::chrono::milliseconds(40);
-constexpr std::size_t kBatchRows = 400;
+constexpr auto kBatchInterval = std::chrono::milliseconds(100);
+constexpr std::size_t kBatchRows = 2000;
+constexpr int kScanNice = 10;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-std::vector<std::size_t> ColumnIndexes(const std::vector<std::string>& names) {
-    std::vector<std::size_t> columns;
-    for (const std::string& name : names) columns.push_back(*inspection::CsvColumnIndex(name));
-    return columns;
-}
 
 // What the workers make of one file: its CSV bytes, its rows, and each stream's headers for the
 // decoders' later answer.
@@ -47,7 +45,6 @@ struct FileWork {
 FileWork Rows(const inspection::Task& task, const inspection::FileOutcome& outcome) {
     const inspection::Json entry = inspection::FileEntry(task.path.c_str(), outcome);
     static const std::vector<std::size_t> csvColumns = inspection::DefaultCsvColumns(false);
-    static const std::vector<std::size_t> copyColumns = ColumnIndexes(CopyCsvColumns());
     FileWork work;
     work.file.path = task.path;
     work.file.shownPath = Text(platform::FileTextToUtf8(inspection::ShownPath(task.path)));
@@ -71,19 +68,17 @@ FileWork Rows(const inspection::Task& task, const inspection::FileOutcome& outco
         detail = sentences.join(QLatin1Char('\n'));
     }
 
-    const std::vector<std::vector<std::string>> texts = inspection::CsvRowTexts(entry, outcome, copyColumns);
+    // The rows are the CSV's, one for one: a row per stream, or one for the file.
     const std::vector<inspection::Stream> streams = inspection::StreamsOf(outcome);
     const auto addRow = [&](std::size_t at) -> FolderRow& {
         FolderRow& row = work.rows.emplace_back();
         row.severity = severity;
         row.findings = findings;
         row.findingsDetail = detail;
-        if (at < texts.size()) {
-            for (const std::string& cell : texts[at]) row.csvTexts << Text(cell);
-        }
+        row.line = static_cast<std::uint16_t>(std::min<std::size_t>(at, 0xFFFF));
         return row;
     };
-    if (streams.empty() || texts.size() != streams.size()) {
+    if (streams.empty() || !outcome.facts) {
         addRow(0);
         work.headers.emplace_back();
         return work;
@@ -131,13 +126,6 @@ std::string AnswerKey(const StreamFacts& headers) {
 
 }  // namespace
 
-const std::vector<std::string>& CopyCsvColumns() {
-    static const std::vector<std::string> columns = {
-        "path", "number", "kind", "formatName", "compression", "company", "frameWidth", "frameHeight", "frameRate",
-        "samplingRate", "channels", "streamSeconds", "bitRate", "findings", "reason"};
-    return columns;
-}
-
 FolderScan::FolderScan(std::vector<std::string> paths, const decoders::DecoderLookup& lookup, QObject* parent)
     : QObject(parent), paths_(std::move(paths)), lookup_(lookup) {}
 
@@ -152,6 +140,10 @@ void FolderScan::Start(unsigned jobs) {
 }
 
 void FolderScan::Run(unsigned jobs) {
+    // Below the interface thread, and the workers with it (threads take their maker's nice
+    // value): on a busy machine the interface must get the processor as soon as it wakes. The
+    // desktop's scheduling groups keep this from slowing the scan against other programs.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kScanNice);
     std::vector<const char*> paths;
     for (const std::string& path : paths_) paths.push_back(path.c_str());
     // Counted first (names only, from the folders' listings), so that the bar has an end.
@@ -170,7 +162,7 @@ void FolderScan::Run(unsigned jobs) {
         lastSent = Clock::now();
         if (pending.files.empty()) return;
         QMetaObject::invokeMethod(
-            this, [this, batch = std::move(pending), done] {
+            this, [this, batch = std::move(pending), done]() mutable {
                 emit RowsArrived(batch);
                 emit FilesDone(done);
             },

@@ -40,8 +40,7 @@ struct FolderRow {
     QString findings;        // short: the findings' codes, or what went wrong
     QString findingsDetail;  // the findings' sentences, or the reason
     Playable playable = Playable::NotAsked;
-    // The row's cells as --csv writes them, for kCopyCsvColumns (playable excepted).
-    QStringList csvTexts;
+    std::uint16_t line = 0;  // among its file's rows in the CSV
 };
 
 // One file of the scan, in the order kelvara-report -r takes them.
@@ -55,10 +54,6 @@ struct ScanBatch {
     std::vector<FolderFile> files;
     std::vector<FolderRow> rows;
 };
-
-// The --csv columns that a copy of the rows gives, for every column of the window but
-// "playable", whose cell comes from the later answer.
-const std::vector<std::string>& CopyCsvColumns();
 
 // Scans files and folders (recursively, *.avi in any letter case) with the core's ordered
 // workers, off the interface thread. Everything reaches the interface thread through queued
@@ -78,7 +73,8 @@ public:
 
 signals:
     void Counted(qint64 files);  // the number of files (and unreadable folders) to come
-    void RowsArrived(const kelvara::app::ScanBatch& batch);
+    // For the model to take: the rows are moved out, not copied.
+    void RowsArrived(kelvara::app::ScanBatch& batch);
     void FilesDone(qint64 files);
     void Finished(bool cancelled);  // every row is in, or the scan was cancelled
     void PlayableArrived(const std::vector<std::pair<std::size_t, bool>>& answers);

@@ -91,7 +91,7 @@ struct WindowRun {
 class StallMeter {
 public:
     StallMeter() {
-        ticks_.setInterval(1);
+        ticks_.setInterval(std::getenv("BENCH_TICK") ? std::atoi(std::getenv("BENCH_TICK")) : 1);
         QObject::connect(&ticks_, &QTimer::timeout, [this] {
             gaps_.push_back(sinceTick_.nsecsElapsed());
             sinceTick_.restart();

@@ -138,17 +138,12 @@ Cell CellOf(std::string_view column, const Json& entry, const StreamRow& row) {
 
 }  // namespace
 
-std::string CsvCellText(std::string_view text, bool isText) {
+std::string CsvCell(std::string_view text, bool isText) {
     std::string cell;
     if (isText && !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
         cell = '\'';
     }
     cell += text;
-    return cell;
-}
-
-std::string CsvCell(std::string_view text, bool isText) {
-    const std::string cell = CsvCellText(text, isText);
     if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
     std::string quoted = "\"";
     for (const char character : cell) {
@@ -192,30 +187,11 @@ std::string CsvRows(const char* path, const FileOutcome& outcome, const std::vec
     return CsvRows(FileEntry(path, outcome), outcome, columns);
 }
 
-namespace {
-
-// Calls `addRow` with each row's context: one per stream, or one for the file.
-template <class AddRow>
-void ForEachRow(const Json& entry, const FileOutcome& outcome, AddRow addRow) {
+std::string CsvRows(const Json& entry, const FileOutcome& outcome, const std::vector<std::size_t>& columns) {
     const Json streams = ValueOr(entry, "streams");
     const std::vector<Stream> model = StreamsOf(outcome);
-    // The JSON's streams are the model's, one for one.
-    if (model.empty() || !outcome.facts || !streams.is_array() || streams.size() != model.size()) {
-        addRow(StreamRow{});
-        return;
-    }
-    for (std::size_t i = 0; i < model.size(); ++i) {
-        const std::size_t at = model[i].number - 1;
-        addRow(StreamRow{&model[i], &streams[i], &outcome.facts->streams[at].headers,
-                         at < outcome.decoders.size() ? &outcome.decoders[at] : nullptr});
-    }
-}
-
-}  // namespace
-
-std::string CsvRows(const Json& entry, const FileOutcome& outcome, const std::vector<std::size_t>& columns) {
     std::string rows;
-    ForEachRow(entry, outcome, [&](const StreamRow& row) {
+    auto addRow = [&](const StreamRow& row) {
         bool first = true;
         for (const std::size_t column : columns) {
             if (!first) rows += ',';
@@ -224,20 +200,17 @@ std::string CsvRows(const Json& entry, const FileOutcome& outcome, const std::ve
             rows += CsvCell(cell.text, cell.isText);
         }
         rows += "\r\n";
-    });
-    return rows;
-}
-
-std::vector<std::vector<std::string>> CsvRowTexts(const Json& entry, const FileOutcome& outcome,
-                                                  const std::vector<std::size_t>& columns) {
-    std::vector<std::vector<std::string>> rows;
-    ForEachRow(entry, outcome, [&](const StreamRow& row) {
-        std::vector<std::string>& cells = rows.emplace_back();
-        for (const std::size_t column : columns) {
-            const Cell cell = CellOf(kColumns.at(column), entry, row);
-            cells.push_back(CsvCellText(cell.text, cell.isText));
-        }
-    });
+    };
+    // The JSON's streams are the model's, one for one.
+    if (model.empty() || !outcome.facts || !streams.is_array() || streams.size() != model.size()) {
+        addRow({});
+        return rows;
+    }
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        const std::size_t at = model[i].number - 1;
+        addRow({&model[i], &streams[i], &outcome.facts->streams[at].headers,
+                at < outcome.decoders.size() ? &outcome.decoders[at] : nullptr});
+    }
     return rows;
 }
 

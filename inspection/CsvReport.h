@@ -31,13 +31,6 @@ std::string CsvRows(const char* path, const FileOutcome& outcome, const std::vec
 // The same from the file's JSON object, already made (and given its policy verdict).
 std::string CsvRows(const Json& entry, const FileOutcome& outcome, const std::vector<std::size_t>& columns);
 
-// The same rows as cells, unquoted (for tab-separated text): each as CsvCellText gives it.
-std::vector<std::vector<std::string>> CsvRowTexts(const Json& entry, const FileOutcome& outcome,
-                                                  const std::vector<std::size_t>& columns);
-
-// A cell's text with its formula guard, before any quoting.
-std::string CsvCellText(std::string_view text, bool isText);
-
 // A cell as a spreadsheet may safely read it: quoted where RFC 4180 wants it, and text that
 // starts like a formula behind an apostrophe.
 std::string CsvCell(std::string_view text, bool isText);
