@@ -9,6 +9,7 @@
 #include <new>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "decoders/StreamDecoders.h"
@@ -42,12 +43,39 @@ struct FileWork {
     std::vector<std::optional<StreamFacts>> headers;  // per row
 };
 
-FileWork Rows(const inspection::Task& task, const inspection::FileOutcome& outcome) {
+// Where each path given starts the names shown: below a folder, the name within it; a file,
+// by its own name. A file manager's list shows no more.
+std::vector<std::string> ShownPrefixes(const std::vector<std::string>& paths) {
+    std::vector<std::string> prefixes;
+    for (const std::string& path : paths) {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            prefixes.push_back(path.empty() || path.back() == '/' ? path : path + "/");
+        } else {
+            const std::size_t slash = path.find_last_of('/');
+            prefixes.push_back(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+        }
+    }
+    return prefixes;
+}
+
+std::string ShownName(const std::string& path, const std::vector<std::string>& prefixes) {
+    std::size_t longest = 0;
+    for (const std::string& prefix : prefixes) {
+        if (prefix.size() > longest && prefix.size() < path.size() && path.compare(0, prefix.size(), prefix) == 0) {
+            longest = prefix.size();
+        }
+    }
+    return path.substr(longest);
+}
+
+FileWork Rows(const inspection::Task& task, const inspection::FileOutcome& outcome,
+              const std::vector<std::string>& prefixes) {
     const inspection::Json entry = inspection::FileEntry(task.path.c_str(), outcome);
     static const std::vector<std::size_t> csvColumns = inspection::DefaultCsvColumns(false);
     FileWork work;
     work.file.path = task.path;
-    work.file.shownPath = Text(platform::FileTextToUtf8(inspection::ShownPath(task.path)));
+    work.file.shownPath = Text(platform::FileTextToUtf8(ShownName(inspection::ShownPath(task.path), prefixes)));
     work.file.csvRows = inspection::CsvRows(entry, outcome, csvColumns);
 
     QString findings, detail;
@@ -60,9 +88,21 @@ FileWork Rows(const inspection::Task& task, const inspection::FileOutcome& outco
     } else if (const auto found = entry.find("findings"); found != entry.end() && found->is_array() && !found->empty()) {
         severity = FolderRow::Severity::Finding;
         QStringList codes, sentences;
+        std::vector<int> counts;
         for (const inspection::Json& finding : *found) {
-            codes << Text(finding.value("code", std::string()));
+            const QString code = Text(finding.value("code", std::string()));
+            const auto at = codes.indexOf(code);
+            if (at < 0) {
+                codes << code;
+                counts.push_back(1);
+            } else {
+                ++counts[static_cast<std::size_t>(at)];
+            }
             sentences << Text(finding.value("message", std::string()));
+        }
+        // Each code once, with how often it was found.
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            if (counts[static_cast<std::size_t>(i)] > 1) codes[i] += QStringLiteral(" \u00d7%1").arg(counts[static_cast<std::size_t>(i)]);
         }
         findings = codes.join(QStringLiteral(", "));
         detail = sentences.join(QLatin1Char('\n'));
@@ -189,17 +229,20 @@ void FolderScan::Run(unsigned jobs) {
             });
     };
     // As kelvara-report's workers do it, so that the rows and the CSV are its own.
-    steps.work = [](const inspection::Task& task, inspection::TaskResult& result) {
+    const std::vector<std::string> prefixes = ShownPrefixes(paths_);
+    steps.work = [&prefixes](const inspection::Task& task, inspection::TaskResult& result) {
         try {
             result.payload = Rows(task, task.kind == inspection::Task::Kind::File
                                             ? inspection::InspectFile(task.path.c_str(), true)
-                                            : inspection::UnreadableFolderOutcome(task.systemError, task.message));
+                                            : inspection::UnreadableFolderOutcome(task.systemError, task.message),
+                                  prefixes);
         } catch (const std::exception& error) {
             // No memory for this file's rows, most likely: its own failure, in its place.
             result.Clear();
             result.payload = Rows(task, inspection::FileErrorOutcome(
                                             dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory" : error.what(),
-                                            false));
+                                            false),
+                                  prefixes);
         }
     };
     steps.take = [&](inspection::TaskResult& result) {

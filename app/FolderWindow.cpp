@@ -48,7 +48,7 @@ namespace {
 constexpr char kSettingsGroup[] = "CollectionWindow";
 
 // Widths that fit the usual values, until the user's own are remembered.
-constexpr int kDefaultWidths[FolderModel::ColumnCount] = {260, 60, 60, 150, 190, 150, 100, 70, 110, 70, 100, 90, 200, 90};
+constexpr int kDefaultWidths[FolderModel::ColumnCount] = {230, 55, 55, 120, 190, 160, 90, 60, 105, 70, 100, 90, 200, 80};
 
 QSettings Settings() { return QSettings(QStringLiteral("kelvara"), QStringLiteral("kelvara")); }
 
@@ -108,6 +108,7 @@ FolderWindow::FolderWindow(WindowSet* windows, QWidget* parent, const decoders::
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionsMovable(true);
     table_->horizontalHeader()->setHighlightSections(false);
+    table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     for (int column = 0; column < FolderModel::ColumnCount; ++column) table_->setColumnWidth(column, kDefaultWidths[column]);
     table_->installEventFilter(this);

@@ -13,5 +13,5 @@ build/samples/make-sample-avi --streams 4 build/sample-folder/archive/interview.
 build/samples/make-sample-avi --avix 3 build/sample-folder/archive/long-capture.avi
 printf 'RIFF\004\000\000\000WAVE' >build/sample-folder/archive/voice-memo.avi
 unset QT_QPA_PLATFORM
-xvfb-run -a -s "-screen 0 1600x1024x24 -noreset" build/app/kelvara-screenshots build/sample.avi docs build/sample-folder
+xvfb-run -a -s "-screen 0 1700x1024x24 -noreset" build/app/kelvara-screenshots build/sample.avi docs build/sample-folder
 echo "wrote docs/kelvara-main.png, docs/kelvara-about.png, docs/kelvara-details.png and docs/kelvara-folder.png"

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
         }
         // The collection window once every row and every answer is in, with a few rows chosen.
         auto* folder = new kelvara::app::FolderWindow(nullptr);
-        folder->resize(1400, 420);
+        folder->resize(1660, 420);
         folder->show();
         QObject::connect(folder, &kelvara::app::FolderWindow::PlayableFinished, folder, [&, folder] {
             QTimer::singleShot(300, folder, [&, folder] {

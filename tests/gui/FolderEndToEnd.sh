@@ -111,7 +111,7 @@ echo "folder end-to-end: all $(($(wc -l <expected-all) - 1)) rows copied equal k
 # place) until the rows come out sorted by kind. A click on a row only selects it.
 header_y=""
 for y in $(seq 50 4 130); do
-  xdotool mousemove --window "$window" 360 "$y" click 1
+  xdotool mousemove --window "$window" 310 "$y" click 1
   sleep 0.2
   if copy_equals expected-by-kind 3; then header_y=$y; break; fi
 done
