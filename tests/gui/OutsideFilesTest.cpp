@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -353,6 +355,45 @@ TEST_F(OutsideFilesTest, AFolderOrSeveralDroppedFilesOpenOneCollectionWindow) {
     }
     EXPECT_EQ(Shown(), ReportOf(shown));
     EXPECT_TRUE(messages.messages.empty());
+}
+
+// "Open Folder..." from its key, the window menu and the report's menu: a collection window
+// for the folder chosen, and none when the choice is cancelled.
+TEST_F(OutsideFilesTest, OpenFolderFromEachOfItsPlaces) {
+    Write("one.avi", samples::TwoStreamExampleAvi());
+    ShowAndSettle();
+    const auto fromContextMenu = [&] {
+        std::unique_ptr<QMenu> menu(dialog.reportView->CreateContextMenu(QPoint(5, 5)));
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QStringLiteral("Open &Folder"))) action->trigger();
+        }
+    };
+    const std::function<void()> ways[] = {
+        [&] { QTest::keyClick(&dialog, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier); },
+        [&] { dialog.OnSysCommand(IDM_OPEN_FOLDER_COMMAND, 0); },
+        fromContextMenu,
+    };
+    // Each collection window takes the keys once it is up; the key is the dialog's here.
+    const auto backToTheDialog = [&] {
+        QApplication::setActiveWindow(&dialog);
+        Settle();
+    };
+    int windows = 0;
+    for (const auto& way : ways) {
+        backToTheDialog();
+        chooser.folders.push_back(folder.path());
+        way();
+        Settle();
+        EXPECT_EQ(others.Count(), ++windows);
+        EXPECT_TRUE(chooser.folders.empty());
+    }
+    backToTheDialog();
+    ways[0]();  // cancelled
+    Settle();
+    EXPECT_EQ(others.Count(), windows);
+    QStringList items;
+    for (const QAction* action : dialog.GetSystemMenu(false)->actions()) items << action->text();
+    EXPECT_TRUE(items.contains(QString::fromUtf8("Open &Folder\u2026\tCtrl+Shift+O"))) << items.join('|').toStdString();
 }
 
 TEST_F(OutsideFilesTest, DropsWithoutALocalFileAreRefused) {
