@@ -3,6 +3,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <exception>
 #include <map>
@@ -166,32 +168,113 @@ std::string AnswerKey(const StreamFacts& headers) {
 
 }  // namespace
 
+// What the worker shares with the scan's object: the object's place, null once it is gone.
+struct FolderScan::Shared {
+    Shared(std::vector<std::string> given, const decoders::DecoderLookup& decoders)
+        : paths(std::move(given)), lookup(decoders) {}
+
+    bool Cancelled() const { return cancelled.load(std::memory_order_relaxed); }
+
+    // Runs `call` with the object on the interface thread, unless the object is gone by then.
+    template <class Call>
+    void Post(Call call) {
+        const std::lock_guard lock(mutex);
+        if (receiver == nullptr) return;
+        QMetaObject::invokeMethod(
+            receiver, [scan = receiver, call = std::move(call)]() mutable { call(*scan); }, Qt::QueuedConnection);
+    }
+
+    const std::vector<std::string> paths;
+    const decoders::DecoderLookup& lookup;
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    FolderScan* receiver = nullptr;
+    // Under the detached workers' mutex: in the decoders' questions, which cannot be cut short;
+    // left to finish alone.
+    bool asking = false;
+    bool detached = false;
+};
+
+namespace {
+
+// The workers left to finish alone. Never destroyed, so that a late one still finds it.
+struct Detached {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+};
+
+Detached& DetachedWorkers() {
+    static auto* detached = new Detached;
+    return *detached;
+}
+
+}  // namespace
+
 FolderScan::FolderScan(std::vector<std::string> paths, const decoders::DecoderLookup& lookup, QObject* parent)
-    : QObject(parent), paths_(std::move(paths)), lookup_(lookup) {}
+    : QObject(parent), shared_(std::make_shared<Shared>(std::move(paths), lookup)) {
+    shared_->receiver = this;
+}
 
 FolderScan::~FolderScan() {
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->receiver = nullptr;
+    }
     Cancel();
-    if (worker_.joinable()) worker_.join();
+    if (!worker_.joinable()) return;
+    // The scan stops within a file once cancelled; a decoder's question may take seconds (the
+    // first one loads GStreamer's registry, which it may rebuild).
+    Detached& detached = DetachedWorkers();
+    std::unique_lock lock(detached.mutex);
+    if (shared_->asking) {
+        shared_->detached = true;
+        ++detached.running;
+        worker_.detach();
+        return;
+    }
+    lock.unlock();
+    worker_.join();
+}
+
+void FolderScan::Cancel() { shared_->cancelled.store(true, std::memory_order_relaxed); }
+
+bool FolderScan::Cancelled() const { return shared_->Cancelled(); }
+
+void FolderScan::WaitForDetached() {
+    Detached& detached = DetachedWorkers();
+    std::unique_lock lock(detached.mutex);
+    detached.done.wait(lock, [&] { return detached.running == 0; });
 }
 
 void FolderScan::Start(unsigned jobs) {
     if (worker_.joinable()) return;
-    worker_ = std::thread([this, jobs] { Run(jobs); });
+    DetachedWorkers();  // made before any worker can need it
+    worker_ = std::thread([shared = shared_, jobs] {
+        Run(shared, jobs);
+        Detached& detached = DetachedWorkers();
+        const std::lock_guard lock(detached.mutex);
+        shared->asking = false;
+        if (shared->detached) {
+            --detached.running;
+            detached.done.notify_all();
+        }
+    });
 }
 
-void FolderScan::Run(unsigned jobs) {
+void FolderScan::Run(const std::shared_ptr<Shared>& shared, unsigned jobs) {
     // Below the interface thread, and the workers with it (threads take their maker's nice
     // value): on a busy machine the interface must get the processor as soon as it wakes. The
     // desktop's scheduling groups keep this from slowing the scan against other programs.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kScanNice);
     std::vector<const char*> paths;
-    for (const std::string& path : paths_) paths.push_back(path.c_str());
+    for (const std::string& path : shared->paths) paths.push_back(path.c_str());
     // Counted first (names only, from the folders' listings), so that the bar has an end.
     qint64 total = 0;
     inspection::WalkFiles(
-        paths, true, [&](const std::string&) { ++total; return !Cancelled(); },
-        [&](const std::string&, int, const std::string&) { ++total; return !Cancelled(); });
-    QMetaObject::invokeMethod(this, [this, total] { emit Counted(total); }, Qt::QueuedConnection);
+        paths, true, [&](const std::string&) { ++total; return !shared->Cancelled(); },
+        [&](const std::string&, int, const std::string&) { ++total; return !shared->Cancelled(); });
+    shared->Post([total](FolderScan& scan) { emit scan.Counted(total); });
 
     ScanBatch pending;
     std::vector<std::pair<std::size_t, StreamFacts>> toAsk;  // by row
@@ -201,12 +284,10 @@ void FolderScan::Run(unsigned jobs) {
     const auto send = [&] {
         lastSent = Clock::now();
         if (pending.files.empty()) return;
-        QMetaObject::invokeMethod(
-            this, [this, batch = std::move(pending), done]() mutable {
-                emit RowsArrived(batch);
-                emit FilesDone(done);
-            },
-            Qt::QueuedConnection);
+        shared->Post([batch = std::move(pending), done](FolderScan& scan) mutable {
+            emit scan.RowsArrived(batch);
+            emit scan.FilesDone(done);
+        });
         pending = ScanBatch{};
     };
 
@@ -217,7 +298,7 @@ void FolderScan::Run(unsigned jobs) {
             [&](const std::string& path) {
                 inspection::Task task;
                 task.path = path;
-                return !Cancelled() && queue.Push(std::move(task));
+                return !shared->Cancelled() && queue.Push(std::move(task));
             },
             [&](const std::string& path, int error, const std::string& reason) {
                 inspection::Task task;
@@ -225,11 +306,11 @@ void FolderScan::Run(unsigned jobs) {
                 task.path = path;
                 task.systemError = error;
                 task.message = reason;
-                return !Cancelled() && queue.Push(std::move(task));
+                return !shared->Cancelled() && queue.Push(std::move(task));
             });
     };
     // As kelvara-report's workers do it, so that the rows and the CSV are its own.
-    const std::vector<std::string> prefixes = ShownPrefixes(paths_);
+    const std::vector<std::string> prefixes = ShownPrefixes(shared->paths);
     steps.work = [&prefixes](const inspection::Task& task, inspection::TaskResult& result) {
         try {
             result.payload = Rows(task, task.kind == inspection::Task::Kind::File
@@ -246,7 +327,7 @@ void FolderScan::Run(unsigned jobs) {
         }
     };
     steps.take = [&](inspection::TaskResult& result) {
-        if (Cancelled()) return false;
+        if (shared->Cancelled()) return false;
         auto* work = std::any_cast<FileWork>(&result.payload);
         if (work == nullptr) return true;  // what escaped the worker; nothing to show
         const auto file = static_cast<std::uint32_t>(done);
@@ -266,35 +347,38 @@ void FolderScan::Run(unsigned jobs) {
     };
     inspection::RunInOrder(std::max(jobs, 1u), steps);
     send();
-    const bool cancelled = Cancelled();
-    QMetaObject::invokeMethod(this, [this, cancelled] { emit Finished(cancelled); }, Qt::QueuedConnection);
+    const bool cancelled = shared->Cancelled();
+    shared->Post([cancelled](FolderScan& scan) { emit scan.Finished(cancelled); });
     if (cancelled) return;
 
     // Whether each stream plays here: the first question loads the decoders, so this comes
     // after the rows, never before them.
+    {
+        const std::lock_guard lock(DetachedWorkers().mutex);
+        shared->asking = true;
+    }
     std::map<std::string, bool> answered;
     std::vector<std::pair<std::size_t, bool>> answers;
     lastSent = Clock::now();
     const auto sendAnswers = [&] {
         lastSent = Clock::now();
         if (answers.empty()) return;
-        QMetaObject::invokeMethod(this, [this, batch = std::move(answers)] { emit PlayableArrived(batch); },
-                                  Qt::QueuedConnection);
+        shared->Post([batch = std::move(answers)](FolderScan& scan) { emit scan.PlayableArrived(batch); });
         answers.clear();
     };
     for (const auto& [row, headers] : toAsk) {
-        if (Cancelled()) return;
+        if (shared->Cancelled()) return;
         const std::string key = AnswerKey(headers);
         auto found = answered.find(key);
         if (found == answered.end()) {
-            const std::optional<decoders::StreamDecoders> answer = lookup_.Ask(headers);
+            const std::optional<decoders::StreamDecoders> answer = shared->lookup.Ask(headers);
             found = answered.emplace(key, answer && answer->playable).first;
         }
         answers.emplace_back(row, found->second);
         if (answers.size() >= 4 * kBatchRows || Clock::now() - lastSent >= kBatchInterval) sendAnswers();
     }
     sendAnswers();
-    QMetaObject::invokeMethod(this, [this] { emit PlayableFinished(); }, Qt::QueuedConnection);
+    shared->Post([](FolderScan& scan) { emit scan.PlayableFinished(); });
 }
 
 }  // namespace kelvara::app

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -63,13 +64,20 @@ class FolderScan : public QObject {
     Q_OBJECT
 
 public:
+    // `lookup` must live as long as the process: a scan cancelled while it asks the decoders
+    // finishes its question on its own.
     FolderScan(std::vector<std::string> paths, const decoders::DecoderLookup& lookup, QObject* parent = nullptr);
-    // Cancels and waits for the worker: its queued calls name this object.
+    // Cancels. The interface never waits for a decoder's answer: a worker still asking one is
+    // left to finish alone, and whatever it sends after is dropped.
     ~FolderScan() override;
 
     void Start(unsigned jobs);
-    void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
-    bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+    void Cancel();
+    bool Cancelled() const;
+
+    // Waits for the workers left to finish alone; before the program ends, so that none asks
+    // the decoders while they are unloaded.
+    static void WaitForDetached();
 
 signals:
     void Counted(qint64 files);  // the number of files (and unreadable folders) to come
@@ -81,11 +89,10 @@ signals:
     void PlayableFinished();
 
 private:
-    void Run(unsigned jobs);
+    struct Shared;
+    static void Run(const std::shared_ptr<Shared>& shared, unsigned jobs);
 
-    std::vector<std::string> paths_;
-    const decoders::DecoderLookup& lookup_;
-    std::atomic<bool> cancelled_{false};
+    std::shared_ptr<Shared> shared_;  // with the worker, which may outlive this object
     std::thread worker_;
 };
 

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "app/FolderModel.h"
+#include "app/FolderScan.h"
 #include "app/FolderWindow.h"
 #include "samples/AviBuilder.h"
 
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
     std::printf("median over %d rounds, %ld files: kelvara-report %.3f s, window %.3f s, ratio %.2f; longest stall %.1f ms (worst %.1f ms)\n",
                 rounds, files, Median(reportTimes), Median(fillTimes), Median(fillTimes) / Median(reportTimes),
                 Median(stalls), *std::max_element(stalls.begin(), stalls.end()));
+    app::FolderScan::WaitForDetached();
     std::filesystem::remove_all(folder);
     return 0;
 }
