@@ -18,7 +18,8 @@ class InspectorApp : public QApplication {
 public:
     InspectorApp(int& argc, char** argv);
 
-    // The files from the command line, each to be shown in a window of its own.
+    // The files from the command line, each to be shown in a window of its own; a folder opens
+    // a collection window.
     void SetFilesToOpen(std::vector<std::string> files) { filesToOpen_ = std::move(files); }
 
     // Runs the main dialog, and then any window opened beside it until the last one closes;
@@ -35,6 +36,9 @@ public:
 private:
     std::vector<std::string> filesToOpen_;
 };
+
+// Whether `path` names a folder (following links), which opens a collection window.
+bool IsFolder(const std::string& path);
 
 inline constexpr std::string_view kHelpMessage = QT_TRANSLATE_NOOP("kelvara::app::InspectorApp",
     "Kelvara has no help file of its own.\n\n"

@@ -1,6 +1,7 @@
 #include "app/FileChooser.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 
 #include "platform-qt/FileDialog.h"
 
@@ -11,6 +12,10 @@ QString OpenAviFileDialog::ChooseAviFile(QWidget* owner) {
         {QCoreApplication::translate("FileChooser", "Open AVI Files"),
          QCoreApplication::translate("FileChooser", "AVI files (*.avi)"), QStringLiteral("avi")},
         owner);
+}
+
+QString FileChooser::ChooseFolder(QWidget* owner) {
+    return QFileDialog::getExistingDirectory(owner, QCoreApplication::translate("FileChooser", "Open Folder"));
 }
 
 }  // namespace kelvara::app

@@ -12,6 +12,8 @@ public:
     virtual ~FileChooser() = default;
     // The full path of the chosen file, or an empty text when the user cancels.
     virtual QString ChooseAviFile(QWidget* owner) = 0;
+    // The folder for a collection window, or an empty text when the user cancels.
+    virtual QString ChooseFolder(QWidget* owner);
 };
 
 // The open-file dialog "Open AVI Files", made afresh for every choice.

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/FolderScan.h"
 
 namespace {
 
@@ -39,5 +40,6 @@ int main(int argc, char** argv) {
     kelvara::app::InspectorApp app(toolkitArgc, toolkitArgv.data());
     app.SetFilesToOpen(line.files);
     app.InitInstance();
+    kelvara::app::FolderScan::WaitForDetached();
     return 0;
 }

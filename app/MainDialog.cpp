@@ -89,6 +89,10 @@ void MainDialog::Init() {
             if (headerDetailsAction_->isEnabled()) headerDetailsAction_->trigger();
         });
     }
+    openFolderAction_ = new QAction(tr("Open &Folder\u2026\tCtrl+Shift+O"), this);
+    connect(openFolderAction_, &QAction::triggered, this, [this] { RunCommand([this] { OnOpenFolder(); }); });
+    auto* folderKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
+    connect(folderKey, &QShortcut::activated, openFolderAction_, &QAction::trigger);
     setAcceptDrops(true);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { InspectorApp::OnHelp(*messages_); });
@@ -112,6 +116,7 @@ bool MainDialog::OnInitDialog() {
     Dialog::OnInitDialog();
     DoDataExchange();
     reportView->setAccessibleName(tr("Report"));
+    reportView->AddContextAction(openFolderAction_);
     // The core writes its own colours; the view shows them as the user chose, in every window.
     ViewSettings& view = ViewSettings::Instance();
     const auto showColours = [this](bool highContrast) {
@@ -125,8 +130,8 @@ bool MainDialog::OnInitDialog() {
     reportView->AddContextAction(separator);
     reportView->AddContextAction(headerDetailsAction_);
     if (platform::qt::SystemMenu* systemMenu = GetSystemMenu(false)) {
-        // The dialog keeps its two buttons and no menu bar: its view settings live in its menu.
         systemMenu->AppendMenu(kMfSeparator, 0, QString());
+        systemMenu->AppendMenu(kMfString, IDM_OPEN_FOLDER_COMMAND, openFolderAction_->text());
         systemMenu->addMenu(view.NewViewMenu(systemMenu));
         const QString aboutItem = LoadString(IDS_ABOUT_ITEM);
         if (!aboutItem.isEmpty()) {
@@ -171,6 +176,10 @@ void MainDialog::OnSysCommand(std::uint32_t id, std::intptr_t /*lParam*/) {
         about.DoModal();
         return;
     }
+    if ((id & 0xFFF0) == IDM_OPEN_FOLDER_COMMAND) {
+        openFolderAction_->trigger();
+        return;
+    }
     DefaultSysCommand(id);
 }
 
@@ -212,6 +221,12 @@ void MainDialog::OnOpenAviFile() {
     const std::string chosenPath = QFile::encodeName(path).toStdString();
     const platform::ScopedPathAlias chosen(lowered, chosenPath);
     OpenAviFile(lowered.c_str(), chosenPath.c_str());
+}
+
+void MainDialog::OnOpenFolder() {
+    const QString folder = chooser_->ChooseFolder(this);
+    if (folder.isEmpty() || windows_ == nullptr) return;
+    windows_->OpenFolder({QFile::encodeName(folder).toStdString()});
 }
 
 void MainDialog::OpenOnShow(std::string path) { openOnShow_ = std::move(path); }
@@ -298,20 +313,11 @@ void MainDialog::OpenDroppedFiles(const std::vector<std::string>& paths) {
     if (paths.empty()) {
         return;
     }
-    RunCommand([this, &paths] { OpenAviFile(paths.front().c_str()); });
-    if (windows_ == nullptr) {
+    if (windows_ != nullptr && (paths.size() > 1 || IsFolder(paths.front()))) {
+        windows_->OpenFolder(paths);
         return;
     }
-    const std::size_t shown = std::min(paths.size(), kMaxWindowsAtOnce);
-    windows_->OpenInTurn(std::vector<std::string>(paths.begin() + 1, paths.begin() + static_cast<std::ptrdiff_t>(shown)));
-    if (shown < paths.size()) {
-        messages_->ShowMessage(tr("Of the %1 files dropped, the first %2 are shown, each in a window of its own.\n\n"
-                                  "kelvara-report reports any number of files.")
-                                   .arg(paths.size())
-                                   .arg(shown)
-                                   .toStdString(),
-                               InspectorApp::ApplicationName(), MessageIcon::None);
-    }
+    RunCommand([this, &paths] { OpenAviFile(paths.front().c_str()); });
 }
 
 void MainDialog::OpenAviFile(const char* path, const char* shownPath) {

@@ -53,7 +53,11 @@ public:
     // Shows `path`'s report once the window is on screen, so that a message box has its owner.
     // The path is used as given: the lower-casing belongs to the Open command.
     void OpenOnShow(std::string path);
-    // Files dropped on the window: the first is shown here, each other one in a new window.
+    // "Open Folder..." (Ctrl+Shift+O): a collection window for the folder chosen.
+    void OnOpenFolder();
+    QAction* openFolderAction() const { return openFolderAction_; }
+    // Files dropped on the window: one file is shown here; a folder or several files open a
+    // collection window.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
     // Where this window opens further windows; without one it shows only the first dropped file.
     void SetWindowSet(WindowSet* windows) { windows_ = windows; }
@@ -112,6 +116,7 @@ private:
     WindowSet* windows_ = nullptr;
     std::optional<std::string> openOnShow_;
     QAction* headerDetailsAction_ = nullptr;
+    QAction* openFolderAction_ = nullptr;
     std::optional<facts::FileFacts> shownFacts_;
 };
 

@@ -20,6 +20,7 @@ inline constexpr int IDB_ABOUT_PICTURE = 130;
 inline constexpr int IDC_REPORT_VIEW = 1000;
 inline constexpr int IDC_OPEN_BUTTON = 1001;
 inline constexpr std::uint32_t IDM_ABOUT_COMMAND = 0x10;
+inline constexpr std::uint32_t IDM_OPEN_FOLDER_COMMAND = 0x30;
 inline constexpr int IDOK = platform::qt::kIdOk;
 
 inline constexpr std::string_view kProductName = "Kelvara";

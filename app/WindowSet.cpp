@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/FolderWindow.h"
 #include "app/MainDialog.h"
 
 namespace kelvara::app {
@@ -23,6 +24,27 @@ WindowSet::~WindowSet() {
     for (const QPointer<MainDialog>& window : windows_) {
         delete window.data();
     }
+    for (const QPointer<FolderWindow>& window : folders_) {
+        if (window.isNull()) continue;
+        disconnect(window.data(), nullptr, this, nullptr);  // no count while the set itself goes
+        delete window.data();
+    }
+}
+
+FolderWindow* WindowSet::OpenFolder(std::vector<std::string> paths) {
+    auto* window = new FolderWindow(this);
+    std::erase_if(folders_, [](const QPointer<FolderWindow>& gone) { return gone.isNull(); });
+    folders_.emplace_back(window);
+    ++open_;
+    // It deletes itself once closed.
+    connect(window, &QObject::destroyed, this, [this] {
+        if (--open_ == 0) emit AllClosed();
+    });
+    window->Open(std::move(paths));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 MainDialog* WindowSet::Open(const std::string& path) {

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "cli/Batch.h"
+#include "inspection/Batch.h"
 #include "inspection/CsvReport.h"
 #include "cli/FileList.h"
-#include "cli/FileWalk.h"
+#include "inspection/FileWalk.h"
 #include "inspection/DetailsReport.h"
 #include "inspection/JsonReport.h"
 #include "cli/OutputWriter.h"
@@ -28,13 +28,20 @@
 
 namespace kelvara::cli {
 
+using inspection::BatchSteps;
 using inspection::CsvHeader;
 using inspection::CsvRows;
 using inspection::DetailsText;
 using inspection::FileErrorOutcome;
 using inspection::JsonReport;
 using inspection::Outcome;
+using inspection::RunInOrder;
 using inspection::ShownPath;
+using inspection::Task;
+using inspection::TaskQueue;
+using inspection::TaskResult;
+using inspection::UnreadableFolderOutcome;
+using inspection::WalkFiles;
 
 std::string ErrorLine(const char* path, const FileOutcome& outcome) {
     std::string line(kProgramName);
@@ -66,17 +73,6 @@ int WriteFailed(int err, int error) {
 }
 
 namespace {
-
-// A folder that -r could not read: reported like a file that cannot be opened, with the
-// reason alone on standard error.
-FileOutcome UnreadableFolder(int systemError, const std::string& reason) {
-    FileOutcome outcome;
-    outcome.outcome = Outcome::CantOpen;
-    outcome.message = kCantOpenMessage;
-    outcome.reason = reason.empty() ? "cannot read the folder: " + platform::SystemErrorText(systemError) : reason;
-    outcome.reasonAlone = true;
-    return outcome;
-}
 
 // Every FILE, then every list's paths, each through the same walk; a list that cannot be read
 // is a message in its place in the order, and the next list still follows.
@@ -288,7 +284,7 @@ int ReportFiles(const CommandLine& line, const InspectFunction& inspect, int out
         try {
             fill(task,
                  task.kind == Task::Kind::File ? inspect(task.path.c_str(), asJson || asCsv || line.details || rules)
-                                               : UnreadableFolder(task.systemError, task.message),
+                                               : UnreadableFolderOutcome(task.systemError, task.message),
                  result);
         } catch (const std::exception& error) {
             // No memory for this file's report, most likely: it is this file's failure, told in

@@ -133,4 +133,13 @@ std::vector<std::pair<std::string, std::string>> NoDecoderFindings(const FileOut
 
 std::string ShownPath(const std::string& path) { return platform::MaskCredentials(path); }
 
+FileOutcome UnreadableFolderOutcome(int systemError, const std::string& reason) {
+    FileOutcome outcome;
+    outcome.outcome = Outcome::CantOpen;
+    outcome.message = Describe(Outcome::CantOpen).message;
+    outcome.reason = reason.empty() ? "cannot read the folder: " + platform::SystemErrorText(systemError) : reason;
+    outcome.reasonAlone = true;
+    return outcome;
+}
+
 }  // namespace kelvara::inspection

@@ -59,6 +59,10 @@ void AddDecoders(FileOutcome& outcome, const decoders::DecoderLookup& lookup);
 // stream order, for the findings after the header facts' own.
 std::vector<std::pair<std::string, std::string>> NoDecoderFindings(const FileOutcome& outcome);
 
+// A folder that a recursive walk could not read: reported like a file that cannot be opened,
+// with the reason alone (the system's words for `systemError` where `reason` is empty).
+FileOutcome UnreadableFolderOutcome(int systemError, const std::string& reason);
+
 // The path as it may be shown: a web address without its user name and password.
 std::string ShownPath(const std::string& path);
 

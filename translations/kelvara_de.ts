@@ -58,6 +58,10 @@
         <source>AVI files (*.avi)</source>
         <translation>AVI-Dateien (*.avi)</translation>
     </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>
@@ -182,6 +186,230 @@
     <message>
         <source>Kelvara logo</source>
         <translation>Kelvara-Logo</translation>
+    </message>
+</context>
+<context>
+    <name>kelvara::app::FolderModel</name>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Kompression</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Hersteller</translation>
+    </message>
+    <message>
+        <source>Frame size</source>
+        <translation>Bildgröße</translation>
+    </message>
+    <message>
+        <source>FPS</source>
+        <translation>Bilder/s</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Abtastrate</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Bit rate</source>
+        <translation>Bitrate</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Befunde</translation>
+    </message>
+    <message>
+        <source>Playable</source>
+        <translation>Abspielbar</translation>
+    </message>
+    <message>
+        <source>video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>%1 kb/s</source>
+        <translation>%1 kb/s</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
+    </message>
+    <message>
+        <source>looking…</source>
+        <translation>wird gesucht …</translation>
+    </message>
+</context>
+<context>
+    <name>kelvara::app::FolderWindow</name>
+    <message>
+        <source>Kelvara</source>
+        <translation>Kelvara</translation>
+    </message>
+    <message>
+        <source>Search file names, formats, compressions, companies and findings</source>
+        <translation>Dateinamen, Formate, Kompressionen, Hersteller und Befunde durchsuchen</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <source>Streams</source>
+        <translation>Streams</translation>
+    </message>
+    <message>
+        <source>Scan status</source>
+        <translation>Stand der Durchsuchung</translation>
+    </message>
+    <message>
+        <source>Files scanned</source>
+        <translation>Durchsuchte Dateien</translation>
+    </message>
+    <message>
+        <source>%v of %m files</source>
+        <translation>%v von %m Dateien</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel the scan</source>
+        <translation>Durchsuchung abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>Open &amp;Folder…</source>
+        <translation>&amp;Ordner öffnen…</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV…</source>
+        <translation>Als CSV &amp;exportieren…</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+    <message>
+        <source>&amp;Find</source>
+        <translation>&amp;Suchen</translation>
+    </message>
+    <message>
+        <source>&amp;Open File	Return</source>
+        <translation>Datei ö&amp;ffnen	Eingabe</translation>
+    </message>
+    <message>
+        <source>&amp;Header Details…	Alt+Return</source>
+        <translation>&amp;Header-Details…	Alt+Eingabe</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Columns</source>
+        <translation>&amp;Spalten</translation>
+    </message>
+    <message>
+        <source>Drop a folder or AVI files here, or choose File → Open Folder…</source>
+        <translation>Ziehen Sie einen Ordner oder AVI-Dateien hierher, oder wählen Sie Datei → Ordner öffnen…</translation>
+    </message>
+    <message>
+        <source>Scanning: %1 of %2 files</source>
+        <translation>Durchsuche: %1 von %2 Dateien</translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 of %2 files, %3 rows</source>
+        <translation>Abgebrochen nach %1 von %2 Dateien, %3 Zeilen</translation>
+    </message>
+    <message>
+        <source>No AVI file found</source>
+        <translation>Keine AVI-Datei gefunden</translation>
+    </message>
+    <message>
+        <source>%1 files, %2 rows</source>
+        <translation>%1 Dateien, %2 Zeilen</translation>
+    </message>
+    <message>
+        <source>%1 rows match the search</source>
+        <translation>%1 Zeilen passen zur Suche</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Als CSV exportieren</translation>
+    </message>
+    <message>
+        <source>The CSV could not be written to %1:
+%2</source>
+        <translation>Die CSV-Datei konnte nicht nach %1 geschrieben werden:
+%2</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Nach %1 exportiert</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>No Header Details: %1</source>
+        <translation>Keine Header-Details: %1</translation>
     </message>
 </context>
 <context>
@@ -717,14 +945,6 @@ Mehr steht in der Handbuchseite: man kelvara</translation>
         <translation>Nicht genug Arbeitsspeicher.</translation>
     </message>
     <message>
-        <source>Of the %1 files dropped, the first %2 are shown, each in a window of its own.
-
-kelvara-report reports any number of files.</source>
-        <translation>Von den %1 abgelegten Dateien werden die ersten %2 gezeigt, jede in einem eigenen Fenster.
-
-kelvara-report berichtet über beliebig viele Dateien.</translation>
-    </message>
-    <message>
         <source>Please choose the AVI file</source>
         <translation>Bitte wählen Sie die AVI-Datei</translation>
     </message>
@@ -759,6 +979,10 @@ kelvara-report berichtet über beliebig viele Dateien.</translation>
     <message>
         <source>a size in the file points before its start</source>
         <translation>eine Größe in der Datei zeigt vor ihren Anfang</translation>
+    </message>
+    <message>
+        <source>Open &amp;Folder…	Ctrl+Shift+O</source>
+        <translation>&amp;Ordner öffnen…	Strg+Umschalt+O</translation>
     </message>
 </context>
 <context>

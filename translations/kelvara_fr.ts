@@ -58,6 +58,10 @@
         <source>AVI files (*.avi)</source>
         <translation>Fichiers AVI (*.avi)</translation>
     </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ouvrir un dossier</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>
@@ -182,6 +186,230 @@
     <message>
         <source>Kelvara logo</source>
         <translation>Logo de Kelvara</translation>
+    </message>
+</context>
+<context>
+    <name>kelvara::app::FolderModel</name>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Flux</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>Compression</translation>
+    </message>
+    <message>
+        <source>Company</source>
+        <translation>Société</translation>
+    </message>
+    <message>
+        <source>Frame size</source>
+        <translation>Taille d’image</translation>
+    </message>
+    <message>
+        <source>FPS</source>
+        <translation>Images/s</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Fréquence d’échantillonnage</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Canaux</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Durée</translation>
+    </message>
+    <message>
+        <source>Bit rate</source>
+        <translation>Débit</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Constats</translation>
+    </message>
+    <message>
+        <source>Playable</source>
+        <translation>Lisible</translation>
+    </message>
+    <message>
+        <source>video</source>
+        <translation>vidéo</translation>
+    </message>
+    <message>
+        <source>audio</source>
+        <translation>audio</translation>
+    </message>
+    <message>
+        <source>%1 Hz</source>
+        <translation>%1 Hz</translation>
+    </message>
+    <message>
+        <source>%1 kb/s</source>
+        <translation>%1 kb/s</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>oui</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>non</translation>
+    </message>
+    <message>
+        <source>looking…</source>
+        <translation>recherche…</translation>
+    </message>
+</context>
+<context>
+    <name>kelvara::app::FolderWindow</name>
+    <message>
+        <source>Kelvara</source>
+        <translation>Kelvara</translation>
+    </message>
+    <message>
+        <source>Search file names, formats, compressions, companies and findings</source>
+        <translation>Rechercher dans les noms de fichiers, formats, compressions, sociétés et constats</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Recherche</translation>
+    </message>
+    <message>
+        <source>Streams</source>
+        <translation>Flux</translation>
+    </message>
+    <message>
+        <source>Scan status</source>
+        <translation>État de l’analyse</translation>
+    </message>
+    <message>
+        <source>Files scanned</source>
+        <translation>Fichiers analysés</translation>
+    </message>
+    <message>
+        <source>%v of %m files</source>
+        <translation>%v fichiers sur %m</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Cancel the scan</source>
+        <translation>Annuler l’analyse</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>Open &amp;Folder…</source>
+        <translation>Ouvrir un &amp;dossier…</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV…</source>
+        <translation>&amp;Exporter en CSV…</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copier</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>&amp;Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>&amp;Find</source>
+        <translation>&amp;Rechercher</translation>
+    </message>
+    <message>
+        <source>&amp;Open File	Return</source>
+        <translation>&amp;Ouvrir le fichier	Entrée</translation>
+    </message>
+    <message>
+        <source>&amp;Header Details…	Alt+Return</source>
+        <translation>&amp;Détails des en-têtes…	Alt+Entrée</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Affichage</translation>
+    </message>
+    <message>
+        <source>&amp;Columns</source>
+        <translation>&amp;Colonnes</translation>
+    </message>
+    <message>
+        <source>Drop a folder or AVI files here, or choose File → Open Folder…</source>
+        <translation>Déposez ici un dossier ou des fichiers AVI, ou choisissez Fichier → Ouvrir un dossier…</translation>
+    </message>
+    <message>
+        <source>Scanning: %1 of %2 files</source>
+        <translation>Analyse : %1 fichiers sur %2</translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 of %2 files, %3 rows</source>
+        <translation>Annulé après %1 fichiers sur %2, %3 lignes</translation>
+    </message>
+    <message>
+        <source>No AVI file found</source>
+        <translation>Aucun fichier AVI trouvé</translation>
+    </message>
+    <message>
+        <source>%1 files, %2 rows</source>
+        <translation>%1 fichiers, %2 lignes</translation>
+    </message>
+    <message>
+        <source>%1 rows match the search</source>
+        <translation>%1 lignes correspondent à la recherche</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>Exporter en CSV</translation>
+    </message>
+    <message>
+        <source>The CSV could not be written to %1:
+%2</source>
+        <translation>Le fichier CSV n’a pas pu être écrit dans %1 :
+%2</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>Exporté dans %1</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Fichiers CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ouvrir un dossier</translation>
+    </message>
+    <message>
+        <source>No Header Details: %1</source>
+        <translation>Pas de détails des en-têtes : %1</translation>
     </message>
 </context>
 <context>
@@ -717,14 +945,6 @@ Pour en savoir plus, consultez la page de manuel&#xa0;: man kelvara</translation
         <translation>Mémoire insuffisante.</translation>
     </message>
     <message>
-        <source>Of the %1 files dropped, the first %2 are shown, each in a window of its own.
-
-kelvara-report reports any number of files.</source>
-        <translation>Sur les %1 fichiers déposés, les %2 premiers sont affichés, chacun dans sa propre fenêtre.
-
-kelvara-report traite n’importe quel nombre de fichiers.</translation>
-    </message>
-    <message>
         <source>Please choose the AVI file</source>
         <translation>Veuillez choisir le fichier AVI</translation>
     </message>
@@ -759,6 +979,10 @@ kelvara-report traite n’importe quel nombre de fichiers.</translation>
     <message>
         <source>a size in the file points before its start</source>
         <translation>une taille dans le fichier pointe avant son début</translation>
+    </message>
+    <message>
+        <source>Open &amp;Folder…	Ctrl+Shift+O</source>
+        <translation>Ouvrir un &amp;dossier…	Ctrl+Maj+O</translation>
     </message>
 </context>
 <context>
@@ -841,15 +1065,15 @@ kelvara-report traite n’importe quel nombre de fichiers.</translation>
     </message>
     <message>
         <source>Cannot tell: %1</source>
-        <translation>Impossible à déterminer : %1</translation>
+        <translation>Impossible à déterminer&#xa0;: %1</translation>
     </message>
     <message>
         <source>GStreamer: %1; FFmpeg: %2</source>
-        <translation>GStreamer : %1 ; FFmpeg : %2</translation>
+        <translation>GStreamer&#xa0;: %1&#x202f;; FFmpeg&#xa0;: %2</translation>
     </message>
     <message>
         <source>Needs a decoder: install %1</source>
-        <translation>Décodeur nécessaire : installez %1</translation>
+        <translation>Décodeur nécessaire&#xa0;: installez %1</translation>
     </message>
     <message>
         <source> or </source>
@@ -857,11 +1081,11 @@ kelvara-report traite n’importe quel nombre de fichiers.</translation>
     </message>
     <message>
         <source>Needs a decoder: neither GStreamer nor FFmpeg knows the format</source>
-        <translation>Décodeur nécessaire : ni GStreamer ni FFmpeg ne connaît ce format</translation>
+        <translation>Décodeur nécessaire&#xa0;: ni GStreamer ni FFmpeg ne connaît ce format</translation>
     </message>
     <message>
         <source>Needs a decoder: none is installed, and no Debian package is known to have one</source>
-        <translation>Décodeur nécessaire : aucun n’est installé, et aucun paquet Debian connu n’en fournit</translation>
+        <translation>Décodeur nécessaire&#xa0;: aucun n’est installé, et aucun paquet Debian connu n’en fournit</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // Grabs the main dialog with the report of a file, the About box and the Header Details of the
-// file, to PNG pictures for the README; the main dialog also with high-contrast colours.
-// Usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER
+// file, to PNG pictures for the README; the main dialog also with high-contrast colours; with
+// a FOLDER, its collection window too.
+// Usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER [FOLDER]
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -8,12 +9,14 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "app/AboutDialog.h"
 #include "app/FileChooser.h"
+#include "app/FolderWindow.h"
 #include "app/HeaderDetailsDialog.h"
 #include "app/MainDialog.h"
 #include "app/PlaybackSection.h"
@@ -50,8 +53,8 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     // In the language of the session, as the program itself: LANGUAGE=de gives German pictures.
     kelvara::app::InstallTranslations(app);
-    if (argc != 3) {
-        std::fputs("usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: kelvara-screenshots AVI_FILE OUTPUT_FOLDER [FOLDER]\n", stderr);
         return 64;
     }
     const QDir output(QString::fromLocal8Bit(argv[2]));
@@ -99,7 +102,24 @@ int main(int argc, char** argv) {
             if (details.playback()->answers().empty()) answered.exec();
             grabModal(details, QStringLiteral("kelvara-details.png"));
         }
-        app.quit();
+        if (argc != 4) {
+            app.quit();
+            return;
+        }
+        // The collection window once every row and every answer is in, with a few rows chosen.
+        auto* folder = new kelvara::app::FolderWindow(nullptr);
+        folder->resize(1660, 420);
+        folder->show();
+        QObject::connect(folder, &kelvara::app::FolderWindow::PlayableFinished, folder, [&, folder] {
+            QTimer::singleShot(300, folder, [&, folder] {
+                folder->table()->selectRow(2);
+                folder->table()->setFocus();
+                if (!folder->grab().save(output.filePath(QStringLiteral("kelvara-folder.png")))) status = 1;
+                folder->close();
+                app.quit();
+            });
+        });
+        folder->Open({argv[3]});
     });
     app.exec();
     return status;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/FolderScan.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,5 +17,7 @@ int main(int argc, char** argv) {
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    kelvara::app::FolderScan::WaitForDetached();
+    return status;
 }

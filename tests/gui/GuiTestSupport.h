@@ -48,6 +48,13 @@ public:
         answers.pop_front();
         return answer;
     }
+    std::deque<QString> folders;  // for "Open Folder..."
+    QString ChooseFolder(QWidget*) override {
+        if (folders.empty()) return {};
+        QString answer = folders.front();
+        folders.pop_front();
+        return answer;
+    }
 };
 
 // Runs `action`; every modal dialog that opens meanwhile is noted by class name and closed.

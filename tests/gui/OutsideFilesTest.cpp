@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -20,6 +22,8 @@
 #include "app/AboutDialog.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/FolderModel.h"
+#include "app/FolderWindow.h"
 #include "app/MainDialog.h"
 #include "app/Resources.h"
 #include "app/WindowSet.h"
@@ -321,21 +325,75 @@ TEST_F(OutsideFilesTest, ADroppedFileThatFailsKeepsTheEarlierReport) {
     EXPECT_EQ(Shown(), ReportOf(good));
 }
 
-TEST_F(OutsideFilesTest, SeveralDroppedFilesOpenWindowsUpToTheBound) {
+// A folder, or more than one file, is a collection: one window with a row per stream, and the
+// window the drop landed on keeps what it shows.
+TEST_F(OutsideFilesTest, AFolderOrSeveralDroppedFilesOpenOneCollectionWindow) {
+    const std::string shown = Write("shown.avi", samples::TwoStreamExampleAvi());
     const std::string path = Write("many.avi", samples::TwoStreamExampleAvi());
+    dialog.OpenOnShow(shown);
     ShowAndSettle();
-    ASSERT_TRUE(DragAndDrop(View(), *Files({path, path, path})));
-    EXPECT_EQ(Shown(), ReportOf(path));
-    EXPECT_EQ(others.Count(), 2);
+    const struct {
+        Strings dropped;
+        int rows;  // two streams a file; the folder holds both files
+    } cases[] = {{{path, path, path}, 6}, {{QFile::encodeName(folder.path()).toStdString()}, 4}};
+    int windows = 0;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(DragAndDrop(View(), *Files(c.dropped)));
+        EXPECT_EQ(others.Count(), ++windows);
+        FolderWindow* collection = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<FolderWindow*>(top);
+            if (window != nullptr && window->isVisible()) collection = window;
+        }
+        ASSERT_NE(collection, nullptr);
+        QSignalSpy finished(collection, &FolderWindow::ScanFinished);
+        if (collection->Scanning()) {
+            ASSERT_TRUE(finished.wait(10000));
+        }
+        EXPECT_EQ(collection->model()->rowCount(), c.rows);
+        collection->hide();
+    }
+    EXPECT_EQ(Shown(), ReportOf(shown));
     EXPECT_TRUE(messages.messages.empty());
+}
 
-    const Strings tooMany(kMaxWindowsAtOnce + 3, path);
-    dialog.OpenDroppedFiles(tooMany);
+// "Open Folder..." from its key, the window menu and the report's menu: a collection window
+// for the folder chosen, and none when the choice is cancelled.
+TEST_F(OutsideFilesTest, OpenFolderFromEachOfItsPlaces) {
+    Write("one.avi", samples::TwoStreamExampleAvi());
+    ShowAndSettle();
+    const auto fromContextMenu = [&] {
+        std::unique_ptr<QMenu> menu(dialog.reportView->CreateContextMenu(QPoint(5, 5)));
+        for (QAction* action : menu->actions()) {
+            if (action->text().startsWith(QStringLiteral("Open &Folder"))) action->trigger();
+        }
+    };
+    const std::function<void()> ways[] = {
+        [&] { QTest::keyClick(&dialog, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier); },
+        [&] { dialog.OnSysCommand(IDM_OPEN_FOLDER_COMMAND, 0); },
+        fromContextMenu,
+    };
+    // Each collection window takes the keys once it is up; the key is the dialog's here.
+    const auto backToTheDialog = [&] {
+        QApplication::setActiveWindow(&dialog);
+        Settle();
+    };
+    int windows = 0;
+    for (const auto& way : ways) {
+        backToTheDialog();
+        chooser.folders.push_back(folder.path());
+        way();
+        Settle();
+        EXPECT_EQ(others.Count(), ++windows);
+        EXPECT_TRUE(chooser.folders.empty());
+    }
+    backToTheDialog();
+    ways[0]();  // cancelled
     Settle();
-    EXPECT_EQ(others.Count(), static_cast<int>(2 + kMaxWindowsAtOnce - 1));
-    ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(messages.messages[0].text.rfind("Of the " + std::to_string(tooMany.size()) + " files dropped, the first 16 ", 0), 0u)
-        << messages.messages[0].text;
+    EXPECT_EQ(others.Count(), windows);
+    QStringList items;
+    for (const QAction* action : dialog.GetSystemMenu(false)->actions()) items << action->text();
+    EXPECT_TRUE(items.contains(QString::fromUtf8("Open &Folder\u2026\tCtrl+Shift+O"))) << items.join('|').toStdString();
 }
 
 TEST_F(OutsideFilesTest, DropsWithoutALocalFileAreRefused) {

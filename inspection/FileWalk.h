@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvara::cli {
+namespace kelvara::inspection {
 
 // Hands each file to inspect to `visit`, in order: the FILEs as given, except that with
 // `recursive` a FILE that is a folder gives every file below it whose name ends in ".avi" in
@@ -21,4 +21,4 @@ bool WalkFiles(const std::vector<const char*>& files, bool recursive,
 // Whether a name ends in ".avi", in any letter case.
 bool HasAviExtension(const std::string& name);
 
-}  // namespace kelvara::cli
+}  // namespace kelvara::inspection

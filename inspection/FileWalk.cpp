@@ -1,4 +1,4 @@
-#include "cli/FileWalk.h"
+#include "inspection/FileWalk.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include "platform/FileException.h"
 #include "platform/WebAddress.h"
 
-namespace kelvara::cli {
+namespace kelvara::inspection {
 
 namespace {
 
@@ -85,4 +85,4 @@ bool WalkFiles(const std::vector<const char*>& files, bool recursive,
     return true;
 }
 
-}  // namespace kelvara::cli
+}  // namespace kelvara::inspection

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <any>
 #include <cstddef>
 #include <functional>
 #include <string>
 
-namespace kelvara::cli {
+namespace kelvara::inspection {
 
 // One thing to do, in the run's order.
 struct Task {
@@ -24,6 +25,7 @@ struct TaskResult {
     bool isFile = true;  // counts as a file done (a Message does not)
     bool policyFailed = false;  // the file broke a fail rule of the policy
     std::string junit;          // its JUnit test case, with --junit
+    std::any payload;           // what a front end keeps of the task besides text
 
     // Empties the result for the next task but keeps its buffers: a result is filled on one
     // thread and taken on another, and memory freed on a thread other than the one that took
@@ -35,6 +37,7 @@ struct TaskResult {
         isFile = true;
         policyFailed = false;
         junit.clear();
+        payload.reset();
     }
 };
 
@@ -72,4 +75,4 @@ std::size_t WindowFor(unsigned jobs);
 // never inspects a file itself, so a slow file holds back none that are done before it.
 void RunInOrder(unsigned jobs, const BatchSteps& steps);
 
-}  // namespace kelvara::cli
+}  // namespace kelvara::inspection

@@ -1,4 +1,4 @@
-#include "cli/Batch.h"
+#include "inspection/Batch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +14,7 @@
 
 #include "inspection/FileOutcome.h"
 
-namespace kelvara::cli {
+namespace kelvara::inspection {
 
 namespace {
 
@@ -35,9 +35,9 @@ constexpr std::size_t kCacheLineBytes = 64;
 void Failed(const Task& task, TaskResult& result, const char* why) noexcept {
     result.Clear();
     result.isFile = false;
-    result.status = inspection::Describe(inspection::Outcome::ReadError).exitStatus;
+    result.status = Describe(inspection::Outcome::ReadError).exitStatus;
     try {
-        result.err = std::string("kelvara-report: ") + inspection::ShownPath(task.path) + ": " + why + "\n";
+        result.err = std::string("kelvara-report: ") + ShownPath(task.path) + ": " + why + "\n";
     } catch (const std::exception&) {
         result.err.clear();  // the status still tells
     }
@@ -301,4 +301,4 @@ void RunInOrder(unsigned jobs, const BatchSteps& steps) {
     run.Run();
 }
 
-}  // namespace kelvara::cli
+}  // namespace kelvara::inspection
