@@ -176,8 +176,7 @@ void FolderWindow::BuildMenus() {
     });
     find->setShortcut(QKeySequence::Find);
     edit->addSeparator();
-    QAction* openRow = edit->addAction(tr("&Open File\tReturn"), this, &FolderWindow::OpenCurrentFile);
-    Q_UNUSED(openRow);
+    edit->addAction(tr("&Open File\tReturn"), this, &FolderWindow::OpenCurrentFile);
     edit->addAction(tr("&Header Details\u2026\tAlt+Return"), this, &FolderWindow::OpenCurrentHeaderDetails);
 
     QMenu* view = menuBar()->addMenu(tr("&View"));

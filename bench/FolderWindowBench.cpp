@@ -86,6 +86,8 @@ struct WindowRun {
     double longestStallMs;
     double p99StallMs;  // the gap that 99 % of the ticks stay under
     int rows;
+    double answersSeconds = 0;  // after the fill, until every "playable" is in
+    double answersStallMs = 0;
 };
 
 // Records the gap between the ticks of a 1 ms timer while the event loop runs.
@@ -138,13 +140,26 @@ WindowRun FillWindow(const std::string& folder) {
     StallMeter meter;
     QEventLoop loop;
     QObject::connect(&window, &app::FolderWindow::ScanFinished, &loop, &QEventLoop::quit);
+    // The answers may all be in before the first loop has ended.
+    bool answered = false;
+    QObject::connect(&window, &app::FolderWindow::PlayableFinished, [&answered] { answered = true; });
     clock.start();
     meter.Start();
     window.Open({folder});
     loop.exec();
     const double fill = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     meter.Stop();
-    return {fill, meter.LongestMs(), meter.P99Ms(), window.model()->rowCount()};
+    WindowRun run{fill, meter.LongestMs(), meter.P99Ms(), window.model()->rowCount()};
+    // Then the decoders' answers, with the loop measured again.
+    QEventLoop answers;
+    QObject::connect(&window, &app::FolderWindow::PlayableFinished, &answers, &QEventLoop::quit);
+    clock.restart();
+    meter.Start();
+    if (!answered) answers.exec();
+    meter.Stop();
+    run.answersSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    run.answersStallMs = meter.LongestMs();
+    return run;
 }
 
 double Median(std::vector<double> values) {
@@ -159,6 +174,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: kelvara_folder_bench KELVARA_REPORT [FILES [ROUNDS]]\n", stderr);
         return 64;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each round as it ends, even into a pipe
     const std::string report = argv[1];
     const long files = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 10000;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
@@ -166,7 +182,9 @@ int main(int argc, char** argv) {
     const std::string folder = MakeFolder(files);
     // Once each first, so that both read the files from the page cache.
     ReportSeconds(report, folder);
-    FillWindow(folder);
+    const WindowRun first = FillWindow(folder);
+    std::printf("first window (loads the decoders): filled in %.3f s, longest stall %.1f ms; the decoders' answers in %.3f s, longest stall %.1f ms\n",
+                first.fillSeconds, first.longestStallMs, first.answersSeconds, first.answersStallMs);
     const WindowRun quiet = Quiet(3.0);
     std::printf("an idle event loop for 3 s (the machine's own share): longest gap %.1f ms, 99th percentile %.1f ms\n",
                 quiet.longestStallMs, quiet.p99StallMs);
@@ -178,9 +196,9 @@ int main(int argc, char** argv) {
         fillTimes.push_back(run.fillSeconds);
         stalls.push_back(run.longestStallMs);
         rows = run.rows;
-        std::printf("round %d: kelvara-report -j 2 --csv -r %.3f s; window filled %d rows in %.3f s (%.2fx), longest stall %.1f ms, 99th percentile %.1f ms\n",
+        std::printf("round %d: kelvara-report -j 2 --csv -r %.3f s; window filled %d rows in %.3f s (%.2fx), longest stall %.1f ms, 99th percentile %.1f ms; then the decoders' answers in %.3f s, longest stall %.1f ms\n",
                     round + 1, reportTimes.back(), rows, run.fillSeconds, run.fillSeconds / reportTimes.back(),
-                    run.longestStallMs, run.p99StallMs);
+                    run.longestStallMs, run.p99StallMs, run.answersSeconds, run.answersStallMs);
     }
     std::printf("median over %d rounds, %ld files: kelvara-report %.3f s, window %.3f s, ratio %.2f; longest stall %.1f ms (worst %.1f ms)\n",
                 rounds, files, Median(reportTimes), Median(fillTimes), Median(fillTimes) / Median(reportTimes),
