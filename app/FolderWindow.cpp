@@ -37,6 +37,7 @@
 #include "app/FolderScan.h"
 #include "app/HeaderDetailsDialog.h"
 #include "app/PlaybackSection.h"
+#include "app/ViewSettings.h"
 #include "app/WindowSet.h"
 #include "inspection/FileOutcome.h"
 #include "platform/FileText.h"
@@ -128,6 +129,8 @@ FolderWindow::FolderWindow(WindowSet* windows, QWidget* parent, const decoders::
     statusBar()->addWidget(summary_, 1);
     statusBar()->addPermanentWidget(progress_);
     statusBar()->addPermanentWidget(cancel_);
+    statusBar()->setAccessibleName(tr("Status bar"));
+    menuBar()->setAccessibleName(tr("Menu bar"));
     progress_->hide();
     cancel_->hide();
 
@@ -181,6 +184,8 @@ void FolderWindow::BuildMenus() {
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     columnsMenu_ = view->addMenu(tr("&Columns"));
+    // The report windows' colours, chosen from here as well: one setting for every window.
+    view->addAction(ViewSettings::Instance().NewHighContrastAction(view));
     for (int column = 0; column < FolderModel::ColumnCount; ++column) {
         QAction* shown = columnsMenu_->addAction(model_->headerData(column, Qt::Horizontal).toString());
         shown->setCheckable(true);

@@ -411,6 +411,14 @@
         <source>No Header Details: %1</source>
         <translation>Keine Header-Details: %1</translation>
     </message>
+    <message>
+        <source>Status bar</source>
+        <translation>Statusleiste</translation>
+    </message>
+    <message>
+        <source>Menu bar</source>
+        <translation>Menüleiste</translation>
+    </message>
 </context>
 <context>
     <name>kelvara::app::HeaderDetailsDialog</name>

@@ -256,11 +256,11 @@
     </message>
     <message>
         <source>%1 Hz</source>
-        <translation>%1 Hz</translation>
+        <translation>%1&#xa0;Hz</translation>
     </message>
     <message>
         <source>%1 kb/s</source>
-        <translation>%1 kb/s</translation>
+        <translation>%1&#xa0;kb/s</translation>
     </message>
     <message>
         <source>yes</source>
@@ -367,7 +367,7 @@
     </message>
     <message>
         <source>Scanning: %1 of %2 files</source>
-        <translation>Analyse : %1 fichiers sur %2</translation>
+        <translation>Analyse&#xa0;: %1 fichiers sur %2</translation>
     </message>
     <message>
         <source>Cancelled after %1 of %2 files, %3 rows</source>
@@ -392,7 +392,7 @@
     <message>
         <source>The CSV could not be written to %1:
 %2</source>
-        <translation>Le fichier CSV n’a pas pu être écrit dans %1 :
+        <translation>Le fichier CSV n’a pas pu être écrit dans %1&#xa0;:
 %2</translation>
     </message>
     <message>
@@ -409,7 +409,15 @@
     </message>
     <message>
         <source>No Header Details: %1</source>
-        <translation>Pas de détails des en-têtes : %1</translation>
+        <translation>Pas de détails des en-têtes&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Status bar</source>
+        <translation>Barre d’état</translation>
+    </message>
+    <message>
+        <source>Menu bar</source>
+        <translation>Barre de menus</translation>
     </message>
 </context>
 <context>

@@ -32,10 +32,12 @@ def windows(sample):
     """The windows to check: a name, the program's arguments, the keys that open the window
     once the first one is up, and the title it has. A new window gets a line here."""
     name = os.path.basename(sample)
+    folder = os.path.dirname(os.path.abspath(sample))
     return [
         ("main window", [sample], [], name + " \u2014 Kelvara"),
         ("Header Details", [sample], ["alt+Return"], "Header Details"),
         ("About box", [], ["alt+space", "a"], "About Kelvara"),
+        ("folder window", [folder], [], os.path.basename(folder) + " \u2014 Kelvara"),
     ]
 
 
