@@ -117,7 +117,7 @@ FileWork Rows(const inspection::Task& task, const inspection::FileOutcome& outco
         row.severity = severity;
         row.findings = findings;
         row.findingsDetail = detail;
-        row.line = static_cast<std::uint16_t>(std::min<std::size_t>(at, 0xFFFF));
+        row.line = static_cast<std::uint32_t>(at);
         return row;
     };
     if (streams.empty() || !outcome.facts) {

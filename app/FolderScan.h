@@ -41,7 +41,7 @@ struct FolderRow {
     QString findings;        // short: the findings' codes, or what went wrong
     QString findingsDetail;  // the findings' sentences, or the reason
     Playable playable = Playable::NotAsked;
-    std::uint16_t line = 0;  // among its file's rows in the CSV
+    std::uint32_t line = 0;  // among its file's rows in the CSV
 };
 
 // One file of the scan, in the order kelvara-report -r takes them.

@@ -4,7 +4,8 @@
 #  - every row copied (Ctrl+A, Ctrl+C) equals kelvara-report's --csv for the same columns;
 #  - a click on a column's header sorts the rows by it;
 #  - the search field keeps the matching rows only;
-#  - a double-click and Return on a row each open that file's own window;
+#  - a double-click and Return on a row each open that file's own window, Alt+Return its
+#    Header Details;
 #  - Export CSV writes exactly what kelvara-report --csv -r FOLDER writes.
 # Usage: FolderEndToEnd.sh KELVARA KELVARA_REPORT MAKE_SAMPLE_AVI
 set -euo pipefail
@@ -136,6 +137,12 @@ for how in double-click Return; do
   wait_gone "b-four.avi — Kelvara" || fail "Escape did not close the file's window"
   echo "folder end-to-end: $how on a row opened its file's window"
 done
+
+xdotool windowfocus --sync "$window" key alt+Return
+details=$(wait_for_window "Header Details") || fail "Alt+Return on a row did not open its Header Details"
+xdotool windowfocus --sync "$details" key Escape
+wait_gone "Header Details" || fail "Escape did not close Header Details"
+echo "folder end-to-end: Alt+Return on a row opened its Header Details"
 
 xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+e
 chooser=$(wait_for_window "Export CSV") || fail "Ctrl+E did not open the export dialog"
