@@ -5,13 +5,13 @@
 # need root (dropping the page cache), hyperfine, ffmpeg, mediainfo or nginx, which the
 # measurement scripts install or skip.
 # Usage: bench/refresh.sh [BUILD_DIR] [NAME...]   (default: build, every measurement)
-#   NAME is one of: inspection cli gui library archive python dask s3-memory web s3-speed
+#   NAME is one of: inspection cli gui folder library archive python dask s3-memory web s3-speed
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 build=${1:-build}
 shift || true
 page=docs/benchmarks.md
-all=(inspection cli gui library archive python dask s3-memory web s3-speed)
+all=(inspection cli gui folder library archive python dask s3-memory web s3-speed)
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=("${all[@]}")
 
@@ -20,6 +20,7 @@ command_of() {
     inspection) echo "bash scripts/bench.sh" ;;
     cli) echo "bash scripts/measure.sh" ;;
     gui) echo "bash scripts/measure-gui.sh" ;;
+    folder) echo "QT_QPA_PLATFORM=offscreen $build/bench/kelvara_folder_bench $build/cli/kelvara-report 10000 5" ;;
     library) echo "bash scripts/bench-library.sh $build 10000" ;;
     archive) echo "bash scripts/bench-archive.sh 30 8" ;;
     python) echo "PYTHONPATH=$build/python /usr/bin/python3 bench/python_speed.py 10000 300" ;;
@@ -57,7 +58,7 @@ for name in "${names[@]}"; do
     status=$?
     # Only what the measurement prints as its result: not a build's progress lines, apt's, nor a
     # test runner's own (the tests print their figures as "[ figures  ] ..." or plain lines).
-    grep -v -E '^\[[0-9]+/[0-9]+\] |^ninja: |^-- |^\[ *(RUN|OK|-+|=+|PASSED) *\]|^Running main\(\)|^Note: Google Test filter' \
+    grep -v -E '^QStandardPaths: |^This plugin does not support |^\[[0-9]+/[0-9]+\] |^ninja: |^-- |^\[ *(RUN|OK|-+|=+|PASSED) *\]|^Running main\(\)|^Note: Google Test filter' \
       "$out.log" | grep -v -E '^$|^\(Reading database|^N: |^Selecting previously|^Preparing to unpack|^Unpacking |^Setting up |^Processing triggers|^Installing missing Debian packages' |
       tail -n 200
     [ $status -eq 0 ] || echo "(the command ended with status $status)"
