@@ -1,5 +1,6 @@
 #include "app/FolderScan.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -84,7 +85,10 @@ FileWork Rows(const inspection::Task& task, const inspection::FileOutcome& outco
     FolderRow::Severity severity = FolderRow::Severity::None;
     if (!outcome.Ok()) {
         severity = FolderRow::Severity::Failure;
-        findings = Text(std::string(outcome.message.empty() ? inspection::Describe(outcome.outcome).message : outcome.message));
+        // The outcome's message in the window's language, as its message box would give it;
+        // the reason stays as the core words it, as in the CSV.
+        const std::string message(outcome.message.empty() ? inspection::Describe(outcome.outcome).message : outcome.message);
+        findings = QCoreApplication::translate("Report", message.c_str());
         detail = Text(outcome.reason);
         if (!detail.isEmpty()) findings += QStringLiteral(" \u2014 ") + detail;
     } else if (const auto found = entry.find("findings"); found != entry.end() && found->is_array() && !found->empty()) {
