@@ -86,9 +86,9 @@ std::string HelpText(const std::string& program) {
            std::to_string(kMaxWindowsAtOnce) +
            " windows\n"
            "open at once, and the files past those are named on standard error. A FILE that\n"
-           "is a folder opens the collection window: a row for each stream of every AVI file\n"
+           "is a folder opens the folder window: a row for each stream of every AVI file\n"
            "below it. Without FILE the window opens empty: choose \"Open AVI File\", or drop\n"
-           "a file on the window (a folder, or several files, opens the collection window).\n"
+           "a file on the window (a folder, or several files, opens the folder window).\n"
            "\n"
            "  -h, --help     display this help and exit\n"
            "      --version  output version information and exit\n"
