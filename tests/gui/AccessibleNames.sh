@@ -5,6 +5,7 @@
 set -euo pipefail
 program=$1 make_sample=$2
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/Xvfb.sh"
 
 xvfb=""
 scratch=$(mktemp -d)
@@ -16,19 +17,7 @@ cleanup() {
 trap cleanup EXIT
 
 unset QT_QPA_PLATFORM
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 200); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || { echo "accessible names: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
-for _ in $(seq 1 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.05
-done
+start_xvfb "$scratch" 1280x1024 || { echo "accessible names: Xvfb did not start or does not answer" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
 
 "$make_sample" "$scratch/sample clip.avi" >/dev/null
 # The session's own bus, and nothing of the caller's.

@@ -10,6 +10,7 @@
 # Usage: EndToEnd.sh KELVARA KELVARA_REPORT MAKE_SAMPLE_AVI
 set -euo pipefail
 program=$1 report=$2 make_sample=$3
+. "$(dirname "$0")/Xvfb.sh"
 
 pid=""
 xvfb=""
@@ -42,21 +43,9 @@ fail() {
   exit 1
 }
 
-# A server of our own on a display number it picks itself, so that no other server, however it
-# was started, can be in its way. -noreset: by default the server resets whenever its last
-# client disconnects, and turns away a client that connects during the reset; this test's own
-# probes connect and disconnect all the time. -audit 4 logs every connection for diagnose.
+# -audit 4 logs every connection for diagnose.
 unset QT_QPA_PLATFORM
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -audit 4 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 200); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$scratch/display")"
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+start_xvfb "$scratch" 1280x1024 -audit 4 || fail "Xvfb did not start or does not answer"
 
 # Polls for a visible window with exactly this title, for at most 20 seconds, while the
 # program runs.

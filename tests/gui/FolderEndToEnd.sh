@@ -10,6 +10,7 @@
 # Usage: FolderEndToEnd.sh KELVARA KELVARA_REPORT MAKE_SAMPLE_AVI
 set -euo pipefail
 program=$1 report=$2 make_sample=$3
+. "$(dirname "$0")/Xvfb.sh"
 python=/usr/bin/python3
 
 pid=""
@@ -30,15 +31,7 @@ fail() {
 }
 
 unset QT_QPA_PLATFORM
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 200); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.05
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+start_xvfb "$scratch" 1600x1000 || fail "Xvfb did not start or does not answer"
 # Remembered widths and columns of another run would move the headers.
 export XDG_CONFIG_HOME="$scratch/config"
 
